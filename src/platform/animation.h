@@ -1,0 +1,118 @@
+#pragma once
+// Animation state machines: parameters, states with clip length, transitions, events.
+// The clips also drive the look (scale, offset, alpha, sprite frame), so the state timing the
+// game waits on is the animation a player sees.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace engine {
+
+struct Keyframe {
+    float time;   // normalised time of the clip, 0..1
+    float value;
+};
+
+// Curves of one clip; empty curves leave that property alone.
+struct ClipCurves {
+    std::vector<Keyframe> scaleX, scaleY, offsetX, offsetY, alpha, rotation;
+    std::vector<std::pair<float, std::string>> frames;  // sprite name from a normalised time on
+};
+
+struct AnimationEventSpec {
+    float normalizedTime;
+    std::string name;  // delivered to Component::OnAnimationEvent of the object
+};
+
+struct AnimState {
+    std::string name;
+    float length = 1.0f;  // seconds of clip at speed 1
+    bool loop = false;
+    float speed = 1.0f;
+    std::string speedParameter;  // float parameter multiplied into the speed, if named
+    std::vector<AnimationEventSpec> events;
+    ClipCurves curves;
+};
+
+enum class ParamType { Bool, Float, Trigger };
+enum class ConditionMode { If, IfNot, Greater, Less };
+
+struct Condition {
+    std::string parameter;
+    ConditionMode mode = ConditionMode::If;
+    float threshold = 0;
+};
+
+struct AnimTransition {
+    std::string from;  // empty: from any state
+    std::string to;
+    std::vector<Condition> conditions;
+    bool hasExitTime = false;
+    float exitTime = 1.0f;  // normalised time before which the transition waits
+};
+
+struct AnimParameter {
+    std::string name;
+    ParamType type = ParamType::Bool;
+    float defaultValue = 0;
+};
+
+struct AnimatorController {
+    std::string name;
+    std::string defaultState;
+    std::vector<AnimParameter> parameters;
+    std::vector<AnimState> states;
+    std::vector<AnimTransition> transitions;
+    const AnimState* FindState(const std::string& n) const;
+};
+
+// The look that the current clip gives its object this frame.
+struct AnimPose {
+    Vec2 scale{1, 1};
+    Vec2 offset{};
+    float alpha = 1;
+    float rotation = 0;
+    std::string frame;  // empty: the renderer's own sprite
+};
+
+class Animator : public Component {
+public:
+    explicit Animator(std::shared_ptr<const AnimatorController> controller = nullptr);
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* controller() const { return controller_.get(); }
+
+    void SetBool(const std::string& name, bool v);
+    bool GetBool(const std::string& name) const;
+    void SetFloat(const std::string& name, float v);
+    float GetFloat(const std::string& name) const;
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    void Play(const std::string& state, float normalizedTime = 0);
+    float speed = 1.0f;
+
+    const std::string& currentStateName() const { return state_; }
+    bool IsInState(const std::string& name) const { return state_ == name; }
+    float normalizedTime() const;
+    const AnimPose& pose() const { return pose_; }
+
+    // Runtime side: one step of the animation phase.
+    void Advance(float dt);
+
+private:
+    void Enter(const AnimState& s, float normalizedTime);
+    bool ConditionsHold(const AnimTransition& t) const;
+    void ConsumeTriggers(const AnimTransition& t);
+    void UpdatePose();
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::map<std::string, float> params_;
+    std::string state_;
+    const AnimState* current_ = nullptr;
+    double elapsed_ = 0;  // seconds into the current state, scaled by speed
+    AnimPose pose_;
+};
+
+}  // namespace engine

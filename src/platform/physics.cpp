@@ -1,0 +1,244 @@
+#include "platform/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unordered_set>
+
+namespace engine {
+namespace {
+
+// A body per collider; its user data is the collider's handle slot so that a contact with an
+// object destroyed during the step is dropped, not followed.
+struct BodyLink {
+    Ref<Collider2D> collider;
+    b2Body* body = nullptr;
+    Vec2 synced{};  // where we last put it, to tell code moves from simulated ones
+    BodyType type = BodyType::Static;
+    float radius = 0;
+    bool trigger = false;
+};
+
+struct ContactEvent {
+    Ref<Collider2D> a, b;
+    bool begin;
+};
+
+class Listener : public b2ContactListener {
+public:
+    std::vector<ContactEvent> events;
+    void BeginContact(b2Contact* c) override { Record(c, true); }
+    void EndContact(b2Contact* c) override { Record(c, false); }
+
+private:
+    void Record(b2Contact* c, bool begin) {
+        auto* la = reinterpret_cast<BodyLink*>(c->GetFixtureA()->GetBody()->GetUserData().pointer);
+        auto* lb = reinterpret_cast<BodyLink*>(c->GetFixtureB()->GetBody()->GetUserData().pointer);
+        if (la && lb) events.push_back({la->collider, lb->collider, begin});
+    }
+};
+
+struct World {
+    b2World world{b2Vec2(0, 0)};
+    Listener listener;
+    std::map<uint32_t, std::unique_ptr<BodyLink>> links;  // by slot: a stable order run to run
+    World() { world.SetContactListener(&listener); }
+};
+
+// Never freed: colliders of static scenes may outlive any static of ours at exit.
+std::unique_ptr<World>& TheWorld() {
+    static auto* w = new std::unique_ptr<World>(std::make_unique<World>());
+    return *w;
+}
+
+b2BodyType ToBox2D(BodyType t) {
+    switch (t) {
+        case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Static: return b2_staticBody;
+    }
+    return b2_staticBody;
+}
+
+void DestroyLink(World& w, BodyLink& link) {
+    if (link.body) w.world.DestroyBody(link.body);
+    link.body = nullptr;
+}
+
+void BuildBody(World& w, CircleCollider2D& c, BodyLink& link) {
+    DestroyLink(w, link);
+    auto* rb = c.gameObject().GetComponent<Rigidbody2D>();
+    link.type = rb ? rb->bodyType() : BodyType::Static;
+    link.radius = c.worldRadius();
+    link.trigger = c.isTrigger;
+    b2BodyDef def;
+    def.type = ToBox2D(link.type);
+    const Vec2 p = c.worldCenter();
+    def.position.Set(p.x, p.y);
+    def.fixedRotation = true;
+    def.gravityScale = 0;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
+    link.body = w.world.CreateBody(&def);
+    b2CircleShape shape;
+    shape.m_radius = std::max(link.radius, 0.001f);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.isSensor = c.isTrigger;
+    fd.density = 1;
+    link.body->CreateFixture(&fd);
+    link.synced = p;
+}
+
+// Brings the simulation in step with the objects: new colliders get bodies, gone or inactive
+// ones lose them, code-moved objects are placed.
+void Sync(World& w) {
+    std::vector<CircleCollider2D*> live;
+    std::unordered_set<const Collider2D*> liveSet;
+    Runtime::ForEachActiveComponent([&](Component& comp) {
+        if (auto* c = dynamic_cast<CircleCollider2D*>(&comp)) {
+            live.push_back(c);
+            liveSet.insert(c);
+        }
+    });
+    std::erase_if(w.links, [&](auto& kv) {
+        Collider2D* c = kv.second->collider.get();
+        const bool keep = c && liveSet.count(c);
+        if (!keep) DestroyLink(w, *kv.second);
+        return !keep;
+    });
+    for (CircleCollider2D* c : live) {
+        auto& link = w.links[c->slot()];
+        if (!link || link->collider.get() != c) {
+            if (link) DestroyLink(w, *link);
+            link = std::make_unique<BodyLink>();
+            link->collider = c;
+        }
+        auto* rb = c->gameObject().GetComponent<Rigidbody2D>();
+        const BodyType type = rb ? rb->bodyType() : BodyType::Static;
+        if (!link->body || type != link->type || link->trigger != c->isTrigger ||
+            std::abs(link->radius - c->worldRadius()) > 1e-5f) {
+            BuildBody(w, *c, *link);
+        }
+        const Vec2 p = c->worldCenter();
+        if (p != link->synced) {
+            link->body->SetTransform(b2Vec2(p.x, p.y), 0);
+            link->body->SetAwake(true);
+            link->synced = p;
+        }
+        const Vec2 v = rb ? rb->velocity() : Vec2{};
+        if (link->type != BodyType::Static) link->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+    }
+}
+
+}  // namespace
+
+Collider2D::~Collider2D() {
+    auto& w = TheWorld();
+    if (!w) return;
+    auto it = w->links.find(slot());
+    if (it == w->links.end() || it->second->collider.get() != this) return;
+    DestroyLink(*w, *it->second);
+    w->links.erase(it);
+}
+
+Vec2 CircleCollider2D::worldCenter() const {
+    return transform().TransformPoint(Vec3(offset.x, offset.y, 0)).xy();
+}
+
+float CircleCollider2D::worldRadius() const {
+    const Vec3 s = transform().lossyScale();
+    return radius * std::max(std::abs(s.x), std::abs(s.y));
+}
+
+bool CircleCollider2D::OverlapsPoint(Vec2 p) const { return Vec2::Distance(worldCenter(), p) <= worldRadius(); }
+
+bool CircleCollider2D::OverlapsCircle(Vec2 c, float r) const { return Vec2::Distance(worldCenter(), c) <= worldRadius() + r; }
+
+Collider2D* Physics2D::OverlapPoint(Vec2 point) {
+    auto& w = *TheWorld();
+    Sync(w);
+    // Box2D finds the candidates; the exact test uses the collider's current shape.
+    struct Query : b2QueryCallback {
+        Vec2 p;
+        Collider2D* hit = nullptr;
+        bool ReportFixture(b2Fixture* f) override {
+            auto* link = reinterpret_cast<BodyLink*>(f->GetBody()->GetUserData().pointer);
+            Collider2D* c = link ? link->collider.get() : nullptr;
+            if (c && f->TestPoint(b2Vec2(p.x, p.y))) { hit = c; return false; }
+            return true;
+        }
+    } q;
+    q.p = point;
+    b2AABB box;
+    box.lowerBound.Set(point.x - 0.001f, point.y - 0.001f);
+    box.upperBound.Set(point.x + 0.001f, point.y + 0.001f);
+    w.world.QueryAABB(&q, box);
+    return q.hit;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius) {
+    auto& w = *TheWorld();
+    Sync(w);
+    struct Query : b2QueryCallback {
+        Vec2 c;
+        float r;
+        std::vector<Collider2D*> hits;
+        bool ReportFixture(b2Fixture* f) override {
+            auto* link = reinterpret_cast<BodyLink*>(f->GetBody()->GetUserData().pointer);
+            Collider2D* col = link ? link->collider.get() : nullptr;
+            if (col && col->OverlapsCircle(c, r)) hits.push_back(col);
+            return true;
+        }
+    } q;
+    q.c = center;
+    q.r = radius;
+    b2AABB box;
+    box.lowerBound.Set(center.x - radius, center.y - radius);
+    box.upperBound.Set(center.x + radius, center.y + radius);
+    w.world.QueryAABB(&q, box);
+    // Box2D's order follows its tree; report in a stable order instead.
+    std::sort(q.hits.begin(), q.hits.end(), [](Collider2D* a, Collider2D* b) { return a->slot() < b->slot(); });
+    return q.hits;
+}
+
+void Physics2D::Step(float dt) {
+    auto& w = *TheWorld();
+    Sync(w);
+    w.listener.events.clear();
+    w.world.Step(dt, 8, 3);
+    for (auto& [c, link] : w.links) {
+        if (link->type != BodyType::Dynamic || !link->body) continue;
+        Collider2D* col = link->collider.get();
+        if (!col) continue;
+        const b2Vec2 p = link->body->GetPosition();
+        const Vec2 center{p.x, p.y};
+        if (center == link->synced) continue;
+        Transform& t = col->transform();
+        const Vec3 pos = t.position();
+        const Vec2 off = static_cast<CircleCollider2D*>(col)->worldCenter() - pos.xy();
+        t.SetPosition(Vec3(center.x - off.x, center.y - off.y, pos.z));
+        link->synced = center;
+    }
+    auto events = std::move(w.listener.events);
+    w.listener.events.clear();
+    for (auto& e : events) {
+        Collider2D* a = e.a.get();
+        Collider2D* b = e.b.get();
+        if (!a || !b) continue;
+        if (!a->isTrigger && !b->isTrigger) continue;
+        for (auto& comp : a->gameObject().components()) {
+            if (e.b.get() == nullptr) break;
+            e.begin ? comp->OnTriggerEnter2D(*b) : comp->OnTriggerExit2D(*b);
+        }
+        a = e.a.get();
+        b = e.b.get();
+        if (!a || !b) continue;
+        for (auto& comp : b->gameObject().components()) e.begin ? comp->OnTriggerEnter2D(*a) : comp->OnTriggerExit2D(*a);
+    }
+}
+
+void Physics2D::Reset() { TheWorld() = std::make_unique<World>(); }
+
+}  // namespace engine

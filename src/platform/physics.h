@@ -1,0 +1,60 @@
+#pragma once
+// 2D physics with zero gravity: bodies, circle colliders, trigger contacts, overlap queries.
+// Objects moved by code are synced into the simulation before each step; dynamic bodies write
+// their position back after it. Contacts reach components after the step.
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace engine {
+
+enum class BodyType { Dynamic, Kinematic, Static };
+
+class Rigidbody2D : public Component {
+public:
+    Vec2 velocity() const { return velocity_; }  // world units per second
+    void SetVelocity(Vec2 v) { velocity_ = v; }
+    BodyType bodyType() const { return type_; }
+    void SetBodyType(BodyType t) { type_ = t; }
+    bool isKinematic() const { return type_ == BodyType::Kinematic; }
+    void SetKinematic(bool k) { type_ = k ? BodyType::Kinematic : BodyType::Dynamic; }
+
+private:
+    Vec2 velocity_{};
+    BodyType type_ = BodyType::Dynamic;
+};
+
+class Collider2D : public Component {
+public:
+    ~Collider2D() override;
+    bool isTrigger = false;
+    Vec2 offset{};
+    // Opaque link to the simulation's body; owned by the physics module.
+    void* body = nullptr;
+    virtual bool OverlapsPoint(Vec2 p) const = 0;
+    virtual bool OverlapsCircle(Vec2 c, float r) const = 0;
+};
+
+class CircleCollider2D : public Collider2D {
+public:
+    explicit CircleCollider2D(float r = 0.5f) : radius(r) {}
+    float radius;  // local units; scaled by the larger of the object's world scales
+    Vec2 worldCenter() const;
+    float worldRadius() const;
+    bool OverlapsPoint(Vec2 p) const override;
+    bool OverlapsCircle(Vec2 c, float r) const override;
+};
+
+class Physics2D {
+public:
+    // The first active collider that contains the point, or none.
+    static Collider2D* OverlapPoint(Vec2 point);
+    // Every active collider that touches the circle.
+    static std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius);
+
+    // Runtime side.
+    static void Step(float dt);
+    static void Reset();
+};
+
+}  // namespace engine

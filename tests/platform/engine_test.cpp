@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+
+using namespace engine;
+
+namespace {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Runtime::Shutdown();
+        SceneManager::Register("A", [](Scene&) {});
+        SceneManager::Register("B", [](Scene&) {});
+        Runtime::Boot("A");
+    }
+    void TearDown() override { Runtime::Shutdown(); }
+    headless::Backend backend;
+};
+
+void ExpectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+struct Counter : Component {
+    int starts = 0, updates = 0, destroys = 0;
+    std::vector<std::string> events;
+    std::vector<std::string> contacts;
+    void Start() override { starts++; }
+    void Update() override { updates++; }
+    void OnDestroy() override { destroys++; }
+    void OnAnimationEvent(const std::string& n) override { events.push_back(n); }
+    void OnTriggerEnter2D(Collider2D& other) override { contacts.push_back(other.gameObject().name()); }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, WorldTransformFollowsParentChain) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid");
+    auto* leaf = GameObject::Create("leaf");
+    root->transform().SetLocalPosition({1, 2, 0});
+    root->transform().SetLocalScale({2, 2, 1});
+    mid->transform().SetParent(&root->transform(), false);
+    mid->transform().SetLocalPosition({1, 0, 0});
+    mid->transform().SetLocalRotation(90);
+    leaf->transform().SetParent(&mid->transform(), false);
+    leaf->transform().SetLocalPosition({1, 0, 0});
+
+    ExpectNear(mid->transform().position(), {3, 2, 0});
+    // Rotated a quarter turn inside a parent scaled by two: one unit right becomes two up.
+    ExpectNear(leaf->transform().position(), {3, 4, 0});
+    EXPECT_FLOAT_EQ(leaf->transform().lossyScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(leaf->transform().rotation(), 90.0f);
+
+    leaf->transform().SetPosition({0, 0, 0});
+    ExpectNear(leaf->transform().position(), {0, 0, 0});
+}
+
+TEST_F(EngineTest, ReparentingKeepsOrResetsWorldValues) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    auto* child = GameObject::Create("child");
+    a->transform().SetLocalPosition({5, 0, 0});
+    b->transform().SetLocalPosition({0, -3, 0});
+    b->transform().SetLocalScale({0.5f, 0.5f, 1});
+    child->transform().SetParent(&a->transform(), false);
+    child->transform().SetLocalPosition({1, 1, 0});
+    ExpectNear(child->transform().position(), {6, 1, 0});
+
+    child->transform().SetParent(&b->transform(), true);  // world stays
+    ExpectNear(child->transform().position(), {6, 1, 0});
+    EXPECT_NEAR(child->transform().lossyScale().x, 1.0f, 1e-5f);
+    EXPECT_EQ(a->transform().childCount(), 0);
+    EXPECT_EQ(b->transform().GetChild(0), &child->transform());
+
+    child->transform().SetParent(&a->transform(), false);  // local stays
+    ExpectNear(child->transform().localPosition(), {12, 8, 0});
+    ExpectNear(child->transform().position(), {17, 8, 0});
+
+    child->transform().SetParent(nullptr, true);
+    ExpectNear(child->transform().position(), {17, 8, 0});
+    EXPECT_THROW(a->transform().SetParent(&a->transform()), std::logic_error);
+}
+
+TEST_F(EngineTest, FindByChildPath) {
+    auto* root = GameObject::Create("Scroll View");
+    auto* vp = GameObject::Create("Viewport");
+    auto* content = GameObject::Create("Content");
+    vp->transform().SetParent(&root->transform());
+    content->transform().SetParent(&vp->transform());
+    EXPECT_EQ(root->transform().Find("Viewport/Content"), &content->transform());
+    EXPECT_EQ(root->transform().Find("Viewport/Missing"), nullptr);
+}
+
+TEST_F(EngineTest, DestroyedObjectIsGoneFromTheEndOfTheFrame) {
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child");
+    child->transform().SetParent(&parent->transform());
+    auto* counter = child->AddComponent<Counter>();
+    Ref<GameObject> refParent = parent, refChild = child;
+    Ref<Counter> refCounter = counter;
+
+    backend.Step();
+    Destroy(parent);
+    // Still there for the rest of the frame.
+    EXPECT_TRUE(refParent);
+    EXPECT_TRUE(refChild->destroyPending());
+    backend.Step();
+    EXPECT_FALSE(refParent);
+    EXPECT_FALSE(refChild);
+    EXPECT_FALSE(refCounter);
+    EXPECT_EQ(GameObject::Find("child"), nullptr);
+
+    // A new object taking the freed slot is not the old one.
+    auto* fresh = GameObject::Create("fresh");
+    EXPECT_FALSE(refParent);
+    EXPECT_FALSE(refChild);
+    EXPECT_NE(refParent.get(), fresh);
+}
+
+TEST_F(EngineTest, DestroyingAComponentLeavesItsObject) {
+    auto* g = GameObject::Create("g");
+    auto* c = g->AddComponent<Counter>();
+    Ref<Counter> ref = c;
+    backend.Step();
+    Destroy(c);
+    backend.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(g->GetComponent<Counter>(), nullptr);
+    EXPECT_EQ(GameObject::Find("g"), g);
+}
+
+TEST_F(EngineTest, StartRunsOnceBeforeFirstUpdate) {
+    auto* c = GameObject::Create("g")->AddComponent<Counter>();
+    EXPECT_EQ(c->starts, 0);
+    backend.Steps(3);
+    EXPECT_EQ(c->starts, 1);
+    EXPECT_EQ(c->updates, 3);
+    c->gameObject().SetActive(false);
+    backend.Steps(2);
+    EXPECT_EQ(c->updates, 3);
+}
+
+namespace {
+struct SceneChanger : Component {
+    std::string sceneSeenAfterLoad;
+    void Update() override {
+        if (Time::frameCount() == 2) {
+            SceneManager::LoadScene("B");
+            sceneSeenAfterLoad = SceneManager::activeScene()->name();
+        }
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, SceneChangeTakesEffectNextFrameAndKeepsSurvivors) {
+    auto* keeper = GameObject::Create("keeper");
+    SceneManager::DontDestroyOnLoad(keeper);
+    auto* changer = GameObject::Create("changer")->AddComponent<SceneChanger>();
+    auto* local = GameObject::Create("local")->AddComponent<Counter>();
+    Ref<Counter> localRef = local;
+    Ref<GameObject> keeperRef = keeper;
+
+    backend.Steps(2);
+    EXPECT_EQ(changer->sceneSeenAfterLoad, "A");  // not yet changed inside the handler
+    EXPECT_EQ(SceneManager::activeScene()->name(), "B");
+    EXPECT_FALSE(localRef);
+    EXPECT_TRUE(keeperRef);
+    EXPECT_EQ(SceneManager::GetSceneByName("A"), nullptr);
+    EXPECT_THROW(SceneManager::LoadScene("Nowhere"), std::runtime_error);
+}
+
+TEST_F(EngineTest, AdditiveSceneAndBeforeFirstSceneHook) {
+    Runtime::Shutdown();
+    std::vector<std::string> order;
+    SceneManager::Register("00_Manager", [&](Scene& s) { order.push_back(s.name()); GameObject::Create("manager"); });
+    SceneManager::Register("01_Splash", [&](Scene& s) { order.push_back(s.name()); });
+    SceneManager::SetBeforeFirstSceneHook([&] {
+        if (!SceneManager::GetSceneByName("00_Manager")) SceneManager::LoadScene("00_Manager", LoadSceneMode::Additive);
+    });
+    Runtime::Boot("01_Splash");
+    EXPECT_EQ(order, (std::vector<std::string>{"01_Splash", "00_Manager"}));
+    EXPECT_EQ(SceneManager::activeScene()->name(), "01_Splash");
+    ASSERT_NE(GameObject::Find("manager"), nullptr);
+    EXPECT_EQ(GameObject::Find("manager")->scene()->name(), "00_Manager");
+}
+
+namespace {
+struct Waiter : Component {
+    long long resumedAt = -1;
+    long long untilAt = -1;
+    bool flag = false;
+    Task Wait() {
+        co_await Seconds(0.1f);
+        resumedAt = Time::frameCount();
+        co_await Inner();
+        co_await Until([this] { return flag; });
+        untilAt = Time::frameCount();
+    }
+    Task Inner() {
+        co_await NextFrame{};
+        co_await NextFrame{};
+    }
+    void Start() override { StartTask(Wait()); }
+};
+}  // namespace
+
+TEST_F(EngineTest, TaskWaitsGameTimeNestedTasksAndConditions) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    backend.Step();  // frame 1: starts, waits 0.1 s
+    EXPECT_EQ(w->resumedAt, -1);
+    backend.Steps(5);
+    EXPECT_EQ(w->resumedAt, -1);
+    backend.Step();
+    EXPECT_EQ(w->resumedAt, 7);  // 6 frames of 1/60 s after frame 1
+    backend.Steps(5);
+    EXPECT_EQ(w->untilAt, -1);
+    w->flag = true;
+    backend.Step();
+    EXPECT_EQ(w->untilAt, 13);
+    EXPECT_FALSE(w->HasRunningTasks());
+}
+
+TEST_F(EngineTest, TasksAreDroppedWithTheirComponent) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    backend.Step();
+    Destroy(&w->gameObject());
+    backend.Steps(10);  // must not resume a freed frame
+    SUCCEED();
+}
+
+namespace {
+std::shared_ptr<AnimatorController> OneSecondRemove() {
+    auto c = std::make_shared<AnimatorController>();
+    c->defaultState = "Idle";
+    c->parameters = {{"Remove", ParamType::Bool, 0}, {"Go", ParamType::Trigger, 0}};
+    c->states = {{"Idle", 1.0f, true, 1, "", {}, {}},
+                 {"Remove", 1.0f, false, 1, "", {{0.5f, "Half"}, {1.0f, "End"}}, {}}};
+    c->transitions = {{"Idle", "Remove", {{"Remove", ConditionMode::If, 0}}, false, 1},
+                      {"", "Idle", {{"Go", ConditionMode::If, 0}}, false, 1}};
+    return c;
+}
+bool Finished(const Animator& a, const std::string& name) { return a.currentStateName() == name && a.normalizedTime() >= 1.0f; }
+}  // namespace
+
+TEST_F(EngineTest, AnimatorReachesOneOnTheRightFrameAndFiresEventsOnce) {
+    auto* g = GameObject::Create("poin");
+    auto* counter = g->AddComponent<Counter>();
+    auto* anim = g->AddComponent<Animator>(OneSecondRemove());
+    backend.Steps(70);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_GE(anim->normalizedTime(), 1.0f);
+    EXPECT_FALSE(Finished(*anim, "Remove"));  // another state has finished, not this one
+
+    anim->SetBool("Remove", true);
+    backend.Step();  // enters Remove and plays one step
+    EXPECT_TRUE(anim->IsInState("Remove"));
+    backend.Steps(58);
+    EXPECT_FALSE(Finished(*anim, "Remove"));
+    backend.Step();  // the 60th step of a 1 s clip
+    EXPECT_TRUE(Finished(*anim, "Remove"));
+    EXPECT_FLOAT_EQ(anim->normalizedTime(), 1.0f);
+    backend.Steps(30);
+    EXPECT_EQ(counter->events, (std::vector<std::string>{"Half", "End"}));
+
+    anim->SetTrigger("Go");
+    backend.Step();
+    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_FALSE(anim->GetBool("Go"));  // the trigger was used up
+}
+
+TEST_F(EngineTest, DynamicTriggerMovingIntoStaticReportsOneContact) {
+    auto* still = GameObject::Create("still");
+    still->transform().SetPosition({0, 3, 0});
+    still->AddComponent<CircleCollider2D>(0.35f)->isTrigger = true;
+    auto* stillCounter = still->AddComponent<Counter>();
+
+    auto* mover = GameObject::Create("mover");
+    mover->transform().SetPosition({0, 0, 0});
+    auto* body = mover->AddComponent<Rigidbody2D>();
+    mover->AddComponent<CircleCollider2D>(0.35f)->isTrigger = true;
+    auto* moverCounter = mover->AddComponent<Counter>();
+    body->SetVelocity({0, 6});  // world units per second
+
+    backend.Steps(60);
+    EXPECT_EQ(moverCounter->contacts, (std::vector<std::string>{"still"}));
+    EXPECT_EQ(stillCounter->contacts, (std::vector<std::string>{"mover"}));
+    EXPECT_GT(mover->transform().position().y, 2.5f);
+}
+
+TEST_F(EngineTest, OverlapQueriesAtAPointAndInACircle) {
+    for (int i = 0; i < 4; ++i) {
+        auto* g = GameObject::Create("c" + std::to_string(i));
+        g->transform().SetPosition({static_cast<float>(i), 0, 0});
+        g->AddComponent<CircleCollider2D>(0.4f);
+    }
+    Collider2D* hit = Physics2D::OverlapPoint({1.1f, 0.1f});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->gameObject().name(), "c1");
+    EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 0.0f}), nullptr);
+    auto all = Physics2D::OverlapCircleAll({1.5f, 0}, 0.2f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->gameObject().name(), "c1");
+    EXPECT_EQ(all[1]->gameObject().name(), "c2");
+
+    // A moved object is found where it is now, an inactive one not at all.
+    GameObject::Find("c3")->transform().SetPosition({10, 10, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({10, 10})->gameObject().name(), "c3");
+    GameObject::Find("c3")->SetActive(false);
+    EXPECT_EQ(Physics2D::OverlapPoint({10, 10}), nullptr);
+}
+
+TEST_F(EngineTest, TemplatesInstantiateClonesByName) {
+    Templates::Register("red_poin", [](GameObject& g) { g.SetTag("EnemyPoin"); });
+    auto* parent = GameObject::Create("field");
+    parent->transform().SetPosition({1, 1, 0});
+    GameObject* g = Templates::Instantiate("red_poin", {2, 3, 0}, &parent->transform());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->name(), "red_poin(Clone)");
+    EXPECT_EQ(g->tag(), "EnemyPoin");
+    ExpectNear(g->transform().position(), {2, 3, 0});
+    EXPECT_EQ(g->transform().parent(), &parent->transform());
+    EXPECT_EQ(Templates::Instantiate("missing"), nullptr);
+}
+
+TEST(RandomTest, SameSeedSameDrawsAndRangesAreHalfOpen) {
+    Random::Seed(42);
+    std::vector<int> first;
+    for (int i = 0; i < 1000; ++i) first.push_back(Random::Range(0, 5));
+    Random::Seed(42);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(Random::Range(0, 5), first[static_cast<size_t>(i)]);
+    EXPECT_EQ(*std::max_element(first.begin(), first.end()), 4);
+    EXPECT_EQ(*std::min_element(first.begin(), first.end()), 0);
+    EXPECT_EQ(Random::Range(3, 3), 3);
+}

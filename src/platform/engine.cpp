@@ -222,6 +222,7 @@ struct SceneState {
     Scene* active = nullptr;
     std::vector<std::pair<std::string, LoadSceneMode>> pending;
     std::function<void()> beforeFirstScene;
+    std::vector<std::function<void(Scene&)>> sceneLoaded;
     std::map<std::string, Templates::Factory, std::less<>> templates;
     std::map<std::string, std::string, std::less<>> texts;
 };
@@ -429,6 +430,8 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
 
 void SceneManager::SetBeforeFirstSceneHook(std::function<void()> hook) { Scenes().beforeFirstScene = std::move(hook); }
 
+void SceneManager::AddSceneLoadedHook(std::function<void(Scene&)> hook) { Scenes().sceneLoaded.push_back(std::move(hook)); }
+
 void SceneManager::Reset() {
     auto& s = Scenes();
     for (Scene* sc : Runtime::Scenes())
@@ -439,6 +442,7 @@ void SceneManager::Reset() {
     s.pending.clear();
     s.builders.clear();
     s.beforeFirstScene = nullptr;
+    s.sceneLoaded.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -567,6 +571,7 @@ void LoadNow(const std::string& name, LoadSceneMode mode) {
     s.active = raw;  // objects the builder creates belong to its scene
     s.builders.at(name)(*raw);
     s.active = (mode == LoadSceneMode::Single || !previousActive) ? raw : previousActive;
+    for (auto& hook : s.sceneLoaded) hook(*raw);
 }
 
 void ProcessPendingScenes() {

@@ -293,6 +293,8 @@ public:
     static void DontDestroyOnLoad(GameObject* object);
     // Runs once, right before the first scene is loaded.
     static void SetBeforeFirstSceneHook(std::function<void()> hook);
+    // Runs after every scene's builder, before any of its objects starts.
+    static void AddSceneLoadedHook(std::function<void(Scene&)> hook);
     // Clears every scene and registration (between tests, at shutdown).
     static void Reset();
 };

@@ -1,0 +1,97 @@
+#include "app/headless_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/developer_settings.h"
+#include "app/game_registry.h"
+#include "app/replay_file.h"
+#include "app/summary.h"
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/log.h"
+#include "rules/game_data.h"
+
+namespace bolubo::app {
+namespace {
+
+// A save directory of the run's own, so that every run starts from the same state.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bolubo-run-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+constexpr long long kDefaultFrames = 60 * 60 * 10;  // ten minutes of play
+
+}  // namespace
+
+int RunHeadless(const LaunchOptions& given) {
+    engine::Log::SetConsoleEnabled(given.verbose);
+    LaunchOptions options = given;
+    Replay replay;
+    if (!options.replay.empty()) {
+        if (auto err = ReadReplay(options.replay, replay); !err.empty()) {
+            std::cerr << "bolubo: " << err << '\n';
+            return 2;
+        }
+        // The recording's own settings make the run; only the run controls come from the command line.
+        LaunchOptions recorded = replay.settings;
+        recorded.headless = true;
+        recorded.record = options.record;
+        recorded.dataDir = options.dataDir;
+        recorded.verbose = options.verbose;
+        recorded.frames = options.frames > 0 ? std::min<long long>(options.frames, static_cast<long long>(replay.frames.size()))
+                                             : static_cast<long long>(replay.frames.size());
+        options = recorded;
+    }
+
+    ScratchDir scratch;
+    engine::headless::Backend backend;
+    backend.device.filesDir = !options.dataDir.empty() ? options.dataDir : scratch.path();
+    backend.device.versionCode = BOLUBO_VERSION_CODE;
+    backend.device.versionName = BOLUBO_VERSION;
+
+    engine::Random::Seed(options.seed);
+    ApplyDeveloperSettings(options);
+    RegisterGame();
+    const std::string first = options.scene.empty() ? GameData::Scene_Splash : options.scene;
+    if (!engine::SceneManager::IsRegistered(first)) {
+        std::cerr << "bolubo: no scene named " << first << '\n';
+        return 2;
+    }
+    engine::Runtime::Boot(first);
+
+    Replay recording;
+    recording.settings = options;
+    const long long frames = options.frames > 0 ? options.frames : kDefaultFrames;
+    long long ran = 0;
+    for (; ran < frames && !engine::Application::quitRequested(); ++ran) {
+        engine::InputFrame input;
+        if (!options.replay.empty()) input = replay.frames[static_cast<size_t>(ran)];
+        if (!options.record.empty()) recording.frames.push_back(input);
+        backend.Step(input);
+    }
+    const std::string summary = HeadlessSummaryJson(ran, options.seed);
+    if (!options.record.empty()) {
+        if (auto err = WriteReplay(options.record, recording); !err.empty()) std::cerr << "bolubo: " << err << '\n';
+    }
+    engine::Runtime::Shutdown();
+    std::cout << summary << std::endl;
+    return 0;
+}
+
+}  // namespace bolubo::app

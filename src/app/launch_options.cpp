@@ -1,0 +1,66 @@
+#include "app/launch_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+
+namespace bolubo::app {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
+    CLI::App cli{"Bolubo Puzzle"};
+    cli.set_version_flag("--version", BOLUBO_VERSION);
+
+    const std::map<std::string, THROW_TYPE> throws{{"one", THROW_TYPE::ONE}, {"two", THROW_TYPE::TWO}};
+    const std::map<std::string, INPUT_TYPE> inputs{{"tap", INPUT_TYPE::TAP}, {"flick", INPUT_TYPE::FLICK}};
+    const std::map<std::string, MODE_TYPE> modes{
+        {"score_attack", MODE_TYPE::SCORE_ATTACK}, {"normal", MODE_TYPE::NORMAL}, {"expert", MODE_TYPE::EXPERT}};
+    const std::map<std::string, bool> onOff{{"on", true}, {"off", false}};
+
+    THROW_TYPE throwType{};
+    INPUT_TYPE inputType{};
+    MODE_TYPE mode{};
+    bool ads = true;
+    int level = 0, width = 9;
+    auto* throwOpt = cli.add_option("--throw", throwType, "single poin or joined pair: one|two")
+                         ->transform(CLI::CheckedTransformer(throws, CLI::ignore_case));
+    auto* inputOpt = cli.add_option("--input", inputType, "aiming: tap|flick")
+                         ->transform(CLI::CheckedTransformer(inputs, CLI::ignore_case));
+    auto* levelOpt = cli.add_option("--level", level, "starting level index (0..199)")->check(CLI::Range(0, 199));
+    auto* widthOpt = cli.add_option("--width", width, "field width in columns (8..12)")->check(CLI::Range(8, 12));
+    auto* adsOpt = cli.add_option("--ads", ads, "advertisements: on|off")->transform(CLI::CheckedTransformer(onOff, CLI::ignore_case));
+    auto* modeOpt = cli.add_option("--mode", mode, "mode: score_attack|normal|expert")
+                        ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+    cli.add_option("--scene", o.scene, "first scene (e.g. 07_Main); default: the start-up sequence");
+    auto* seedOpt = cli.add_option("--seed", o.seed, "random seed");
+
+    cli.add_flag("--headless", o.headless, "run without a window; print a JSON summary at the end");
+    cli.add_flag("--bot", o.bot, "let the built-in player play");
+    cli.add_option("--bot-skill", o.botSkill, "bot skill, 0 (random) .. 1 (best)")->check(CLI::Range(0.0f, 1.0f));
+    cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--record", o.record, "write seed, settings and per-frame input to FILE");
+    cli.add_option("--replay", o.replay, "play back a recorded FILE")->check(CLI::ExistingFile);
+    cli.add_option("--settings", o.settingsFile, "deployment settings file (TOML)")->check(CLI::ExistingFile);
+    cli.add_option("--data-dir", o.dataDir, "directory of the save file");
+    cli.add_option("--screenshot", o.screenshot, "window: write a PNG of a frame to FILE");
+    cli.add_option("--screenshot-frame", o.screenshotFrame, "window: the frame to capture");
+    cli.add_option("--window-width", o.windowWidth, "window width in pixels")->check(CLI::Range(120, 8192));
+    cli.add_option("--window-height", o.windowHeight, "window height in pixels")->check(CLI::Range(120, 8192));
+    cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
+    cli.add_flag("-v,--verbose", o.verbose, "log to the console in headless runs");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (*throwOpt) o.throwType = throwType;
+    if (*inputOpt) o.inputType = inputType;
+    if (*levelOpt) o.level = level;
+    if (*widthOpt) o.width = width;
+    if (*adsOpt) o.ads = ads;
+    if (*modeOpt) o.mode = mode;
+    o.seedGiven = static_cast<bool>(*seedOpt);
+    return std::nullopt;
+}
+
+}  // namespace bolubo::app

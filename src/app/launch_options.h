@@ -1,0 +1,41 @@
+#pragma once
+// The command line of `bolubo`: developer settings and the headless run controls.
+#include <optional>
+#include <string>
+
+#include "rules/game_types.h"
+
+namespace bolubo::app {
+
+struct LaunchOptions {
+    // Developer settings (the developer panel's switches).
+    std::optional<THROW_TYPE> throwType;
+    std::optional<INPUT_TYPE> inputType;
+    std::optional<int> level;   // starting level index, 0..199
+    std::optional<int> width;   // field width, 8..12
+    std::optional<bool> ads;
+    std::optional<MODE_TYPE> mode;
+    std::string scene;          // first scene; empty: the start-up sequence
+    uint32_t seed = 1;
+    bool seedGiven = false;
+
+    // Runs.
+    bool headless = false;
+    bool bot = false;
+    float botSkill = 1.0f;      // 0: plays at random and loses quickly; 1: plays its best
+    long long frames = -1;      // stop after this many frames; -1: until the bot's round ends or forever
+    std::string record;         // write the run's input here
+    std::string replay;         // play this input back
+    std::string settingsFile;   // deployment settings (TOML)
+    std::string dataDir;        // where the save file lives
+    std::string screenshot;     // window: write a PNG of this frame ...
+    long long screenshotFrame = -1;  // ... at this frame (default: the last one)
+    int windowWidth = 540, windowHeight = 960;
+    bool fullscreen = false;
+    bool verbose = false;
+};
+
+// Parses argv. Returns an exit code when the program should stop (help, bad flags).
+std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out);
+
+}  // namespace bolubo::app

@@ -8,6 +8,7 @@
 
 #include "app/developer_settings.h"
 #include "app/game_registry.h"
+#include "app/invariants.h"
 #include "app/replay_file.h"
 #include "app/summary.h"
 #include "platform/engine.h"
@@ -84,6 +85,12 @@ int RunHeadless(const LaunchOptions& given) {
         if (!options.replay.empty()) input = replay.frames[static_cast<size_t>(ran)];
         if (!options.record.empty()) recording.frames.push_back(input);
         backend.Step(input);
+        if (options.checkInvariants) {
+            if (auto problems = CheckInvariants(); !problems.empty()) {
+                for (const auto& p : problems) std::cerr << "bolubo: frame " << engine::Time::frameCount() << ": " << p << '\n';
+                return 3;
+            }
+        }
     }
     const std::string summary = HeadlessSummaryJson(ran, options.seed);
     if (!options.record.empty()) {

@@ -47,6 +47,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     cli.add_option("--window-height", o.windowHeight, "window height in pixels")->check(CLI::Range(120, 8192));
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
     cli.add_flag("-v,--verbose", o.verbose, "log to the console in headless runs");
+    cli.add_flag("--check", o.checkInvariants, "check the field's invariants after every frame (always on in debug builds)");
 
     try {
         cli.parse(argc, argv);

@@ -33,6 +33,11 @@ struct LaunchOptions {
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool verbose = false;
+#ifdef NDEBUG
+    bool checkInvariants = false;  // --check turns them on in an optimised build
+#else
+    bool checkInvariants = true;
+#endif
 };
 
 // Parses argv. Returns an exit code when the program should stop (help, bad flags).

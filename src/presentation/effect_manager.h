@@ -41,6 +41,7 @@ public:
     // Special-block blasts in the current clearing step.
     int m_sequentiallyErasedCount = 0;
 
+    EffectManager();
     void Begin();
     // Destroys the instances whose animation has ended.
     void CheckPlayEffect();

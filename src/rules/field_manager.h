@@ -64,6 +64,9 @@ public:
     static int GetPoinColor(const std::string& name);
     bool IsVibrationSpecialBlock(int erasedContinuously) const;
     bool IsCreateEffect() const;
+    // The chain sound and the vibration (milliseconds, 0 for none) of a chain count.
+    static std::string ChainSEKey(int chain);
+    static int ChainVibrationMs(int chain);
 
     // --- special blocks and the ads poin (field_manager_blocks.cpp); positions are world points
     void OnHorizontalLineBlock(engine::Vec3 pos);
@@ -88,9 +91,10 @@ public:
     bool TopMoveFallPoin_Tap();
     bool TopMoveFallPoin_Flick();
     bool SuccessorMoveFallPoin(int height, int width);
-    // One grid pass; true when it moved a poin.
-    bool FallTap();
+    void FallTap();
     void FallFlick();
+    // Moves every poin under an empty cell up by one row (rows 2 and below); true when one moved.
+    bool GridPass();
     void InitFallFlg();
 
     // --- read access (the loop, the controllers, tests and the run summary)
@@ -124,6 +128,12 @@ private:
     static int Code(int row, int column);
     static engine::GameObject* PoinAt(int row, int column);
     void EnsureFlagGrids();
+    // The group count and the marking, with the first row a group may climb to.
+    void CountGroup(int x, int y, int& counter, int topRow);
+    void MarkGroup(int x, int y, int topRow);
+    static void SetRemovalDrawOrder(engine::GameObject* poin);
+    // The y a poin rising into row `row` stops at (flick mode).
+    float RowHeight(int row, int column) const;
     // Empties the cell and lists its object for removal.
     void TakeForDelete(int row, int column);
     // The area rule: an empty cell is skipped, a block is set off, anything else is taken.

@@ -1,6 +1,8 @@
 #pragma once
 // The round: starts every part in a fixed order, then runs the per-frame loop over GAME_STATE,
 // with pause, suspension, the ads-poin pause and the three ways out of a round.
+#include <string>
+
 #include "platform/engine.h"
 #include "platform/task.h"
 #include "rules/game_types.h"
@@ -30,6 +32,10 @@ public:
     void OnScoreButton(bool isInitScore);
     void BeginPoinAds();
     void EndPoinAds();
+
+    // The result pop-up's share button: the message for the mode with the share picture.
+    void OnClickShareButton();
+    std::string GetShareMessage() const;
 
     // The window losing or regaining focus is the foreground hook.
     void OnApplicationFocus(bool focused) override;

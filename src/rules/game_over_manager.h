@@ -29,8 +29,13 @@ public:
     std::array<engine::Ref<engine::Animator>, EFFECT_COUNT> m_gameOverEffectAnimator;
     engine::Ref<engine::Animator> m_gameOverAnimator;
 
+    bool isPopUpOpened() const { return m_popUpOpened; }
+
 private:
     bool EffectFinished(int index) const;
+    void ScaleEffects(float scale);
+
+    bool m_popUpOpened = false;
 };
 
 }  // namespace bolubo

@@ -50,12 +50,15 @@ public:
     float elapsedTime() const { return m_elapsedTime; }
     bool isScrolling() const;
     bool isSkullsAnimation() const { return m_isSkullsAnimation; }
+    engine::Vec2 skullDefalutPos(int i) const { return m_skullDefalutPos.at(static_cast<size_t>(i)); }
     bool checkMoveBoderLinePoint(int i) const { return m_checkMoveBoderLinePoint.at(static_cast<size_t>(i)); }
 
 private:
     void SetPictureHeight(int index, float y);
     void SetPictureSprite(int index, int stage);
     engine::RectTransform* RectOf(const ObjectRef& object) const;
+    // Where the drawn line goes for the current FieldData::BORDER_LINE_Y, in canvas units.
+    engine::Vec2 BoderLineCanvasPos() const;
 
     std::array<engine::Ref<engine::Animator>, 2> m_skullsAnimator;
     std::array<engine::Vec2, 2> m_skullDefalutPos{};

@@ -124,6 +124,10 @@ public:
 
 private:
     void EmptyCreateRows(int from, int to);
+    // Group size at a cell with all marks cleared first.
+    int FreshCount(int y, int x);
+    // Code, object, parent, draw order, tag and walking pose of a field cell.
+    void PlaceInField(int height, int width, engine::GameObject& obj);
     // A cell for a seeded special block or ads poin in rows 0..nLine-1; a busy cell is drawn
     // again while attempt is at most 9.
     CellIndex PickSeedCell(int nLine, int attempt) const;

@@ -11,8 +11,6 @@
 
 namespace bolubo {
 
-class MessageBoxManager;
-
 class AdsManager : public SingletonComponent<AdsManager>, public engine::AdListener {
 public:
     static constexpr const char* VIDEO_PLACEMENT_ID = "video";
@@ -27,7 +25,7 @@ public:
     static const std::string& GooglePlayStoreID();
 
     engine::BannerOptions bannerOptions;
-    AdType adType = AdType::None;
+    AdType adType = AdType::None;  // None when no advertisement is running
     bool showedFlg = false;
     bool testMode = true;
     bool m_hasDisplayBanner = false;

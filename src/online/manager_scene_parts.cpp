@@ -1,0 +1,16 @@
+#include "online/manager_scene_parts.h"
+
+#include "online/ads_manager.h"
+#include "platform/engine.h"
+#include "rules/game_data.h"
+
+namespace bolubo {
+
+void AddOnlineToManagerScene(engine::Scene& scene) {
+    engine::GameObject* object = engine::GameObject::Create("AdsManager", &scene);
+    auto* ads = object->AddComponent<AdsManager>();
+    ads->testMode = GameData::Settings().adsTestMode;
+    engine::SceneManager::DontDestroyOnLoad(object);
+}
+
+}  // namespace bolubo

@@ -1,0 +1,43 @@
+#pragma once
+// The look of the local house advertisements: a full-screen card that promotes one of the game's
+// modes, with a countdown and a skip button, and a banner strip. Built from interface objects on
+// the provider's own top canvas.
+#include <functional>
+
+#include "platform/ads.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace engine::house_ads {
+
+// Above every screen of the game; the dialog draws below it.
+constexpr int kCanvasSortingOrder = 2000;
+
+struct Promotion {
+    const char* mode;      // the mode's name as the menus show it
+    const char* headline;
+    const char* body;
+    Color accent;
+};
+int PromotionCount();
+const Promotion& PromotionAt(int index);
+
+struct CardView {
+    Ref<GameObject> root;
+    Ref<Text> countdown;
+    Ref<Button> skip;
+    Ref<Image> skipFace;
+};
+CardView BuildCard(Transform& canvas, const Promotion& promotion, bool testMode, std::function<void()> onSkip);
+// remainingSeconds counts down to 0; the skip button only works once skippable.
+void UpdateCard(CardView& card, float remainingSeconds, bool skippable);
+
+struct BannerView {
+    Ref<GameObject> root;
+    Ref<Button> button;
+};
+constexpr float kBannerWidth = 1080, kBannerHeight = 168;  // canvas units
+BannerView BuildBanner(Transform& canvas, const Promotion& promotion, BannerPosition position, bool testMode,
+                       std::function<void()> onClick);
+
+}  // namespace engine::house_ads

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
+#include "app/bot.h"
 #include "app/developer_settings.h"
 #include "app/game_registry.h"
 #include "app/invariants.h"
@@ -78,11 +80,17 @@ int RunHeadless(const LaunchOptions& given) {
 
     Replay recording;
     recording.settings = options;
+    std::optional<Bot> bot;
+    if (options.bot && options.replay.empty()) bot.emplace(options.botSkill, options.seed);
     const long long frames = options.frames > 0 ? options.frames : kDefaultFrames;
     long long ran = 0;
     for (; ran < frames && !engine::Application::quitRequested(); ++ran) {
         engine::InputFrame input;
         if (!options.replay.empty()) input = replay.frames[static_cast<size_t>(ran)];
+        else if (bot) {
+            if (bot->roundOver() && options.frames <= 0) break;
+            input = bot->Next();
+        }
         if (!options.record.empty()) recording.frames.push_back(input);
         backend.Step(input);
         if (options.checkInvariants) {

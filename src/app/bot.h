@@ -1,0 +1,52 @@
+#pragma once
+// The built-in player of headless runs. It plays from wherever the run starts, only through the
+// pointer (as a person would): taps through the menus into a round of the chosen mode, then aims
+// and throws with the gestures of the current throw and input types.
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <vector>
+
+#include "app/bot_planner.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "rules/game_types.h"
+
+namespace bolubo::app {
+
+class Bot {
+public:
+    Bot(float skill, uint32_t seed);
+    // The input of the next frame.
+    engine::InputFrame Next();
+    // True once the bot's round has ended (the game-over pop-up stands).
+    bool roundOver() const { return roundOver_; }
+
+private:
+    void Plan();
+    void PlanRound();
+    void PlanAim();
+    void PlanMenu();
+    bool TapButtonNamed(const char* name);
+    bool TapButtonWithText(const char* text);
+    void Tap(engine::Vec2 screen, int holdFrames = 1);
+    void Wait(int frames);
+    void ThrowAt(int column);
+    float Draw();
+
+    float skill_;
+    std::mt19937 rng_;
+    std::deque<engine::InputFrame> pending_;
+    engine::Vec2 lastPointer_{540, 960};
+    bool roundOver_ = false;
+    long long overSince_ = -1;
+    // The aim in progress: where to throw, how the pair must stand, which columns refused.
+    bool aiming_ = false;
+    Placement target_;
+    int rotations_ = 0;
+    int attempts_ = 0;
+    std::vector<int> blocked_;
+    engine::Ref<engine::GameObject> heldPoin_;
+};
+
+}  // namespace bolubo::app

@@ -23,6 +23,7 @@ public:
 
     // Set by the scene builder.
     engine::Ref<engine::GameObject> m_flickLineUI;
+    engine::Ref<engine::GameObject> m_changePoinButton;
 
     void Begin();
     void Initialize();
@@ -66,7 +67,8 @@ public:
     int targetWidth() const { return m_targetWidth; }
 
 private:
-    bool IsLaunchColumnOpen(engine::Vec3 poinPos) const;
+    bool IsLaunchColumnOpen(int width, float poinY) const;
+    void ShowFlickLine(bool show);
 
     engine::Vec2 m_touchStartPos{};
     engine::Vec2 m_touchEndPos{};

@@ -30,6 +30,9 @@ public:
     // The first aiming command whose key or button went down this frame (never PAUSE).
     static KEY_COMMAND ReadAimCommand();
     static bool IsPausePressed();
+    // An on-screen button asks for a command; it runs in the next aiming frame, like a key.
+    static void QueueCommand(KEY_COMMAND command);
+    static void ClearQueue();
 
     // Called by the controllers in an aiming frame without a touch; true when a throw was
     // accepted (aiming ends).

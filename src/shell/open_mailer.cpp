@@ -1,0 +1,53 @@
+#include "shell/open_mailer.h"
+
+#include "platform/device.h"
+#include "platform/url.h"
+#include "rules/game_data.h"
+
+namespace bolubo {
+namespace {
+
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '~';
+}
+
+}  // namespace
+
+std::string OpenMailer::EscapeStr(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (IsUnreserved(c)) {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += "%20";
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string OpenMailer::SupportMailBody(const std::string& address, const std::string& announce) {
+    engine::DeviceServices& device = engine::Device();
+    return std::string(UNLOCK_ADRESS_START) + address + UNLOCK_ADRESS_END + announce + NEW_LINE_STRING +
+           NEW_LINE_STRING + CAUTION_STATEMENT + "お客様ID : WZ" + std::to_string(GameData::User().UserId) + "NP\n" +
+           "Device   : " + device.Model() + "\n" + "OS       : " + device.OperatingSystem() + "\n" +
+           "Ver      : " + device.VersionName() + "\n";
+}
+
+std::string OpenMailer::SupportMailUrl(const std::string& subtitle, const std::string& announce) {
+    const std::string& address = GameData::Settings().supportMailAddress;
+    const std::string subject = std::string(TITLE) + subtitle;
+    return "mailto:" + address + "?subject=" + EscapeStr(subject) + "&body=" + EscapeStr(SupportMailBody(address, announce));
+}
+
+bool OpenMailer::OpenSupportMail(const std::string& subtitle, const std::string& announce) {
+    MAIL_ADRESS = GameData::Settings().supportMailAddress;
+    return engine::Urls().Open(SupportMailUrl(subtitle, announce));
+}
+
+}  // namespace bolubo

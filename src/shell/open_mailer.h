@@ -1,0 +1,28 @@
+#pragma once
+// The support mail: a "mailto:" address with a prepared subject and body, handed to the
+// platform's URL opener.
+#include <string>
+
+namespace bolubo {
+
+class OpenMailer {
+public:
+    static constexpr const char* TITLE = "【BoluboPuzzle】";
+    static constexpr const char* NEW_LINE_STRING = "\n";
+    static constexpr const char* UNLOCK_ADRESS_START = "返信のメールは｢";
+    static constexpr const char* UNLOCK_ADRESS_END = "｣から届きます。迷惑メール設定をしないようお願い致します。\n\n";
+    static constexpr const char* CAUTION_STATEMENT = "\n\n\n----以下の内容は変更しないで下さい----\n";
+
+    // The support address in use (the deployment setting), set by OpenSupportMail.
+    static inline std::string MAIL_ADRESS;
+
+    // The mail's subject is TITLE + subtitle; announce is the prompt line of the body.
+    static bool OpenSupportMail(const std::string& subtitle, const std::string& announce);
+    // The "mailto:" text OpenSupportMail opens.
+    static std::string SupportMailUrl(const std::string& subtitle, const std::string& announce);
+    static std::string SupportMailBody(const std::string& address, const std::string& announce);
+    // Percent-encoding of the UTF-8 text; spaces become "%20".
+    static std::string EscapeStr(const std::string& text);
+};
+
+}  // namespace bolubo

@@ -50,15 +50,16 @@ void EffectManager::CheckPlayEffect() {
     for (EffectKind* kind : Kinds()) CleanUp(*kind);
 }
 
-void EffectManager::Spawn(EffectKind& kind, const std::string& templateName, engine::Vec3 pos, bool specialBlockScale) {
+bool EffectManager::Spawn(EffectKind& kind, const std::string& templateName, engine::Vec3 pos, bool specialBlockScale) {
     engine::GameObject* instance = engine::Templates::Instantiate(templateName, pos);
     if (!instance) {
         engine::LogError("エフェクトのテンプレートがありません: " + templateName);
-        return;
+        return false;
     }
     if (specialBlockScale) instance->transform().SetLocalScale({m_specialBlockScale, m_specialBlockScale, 1});
     kind.instances.emplace_back(instance);
     kind.animators.emplace_back(instance->GetComponentInChildren<engine::Animator>());
+    return true;
 }
 
 void EffectManager::Blast(EffectKind& kind, const std::string& templateName, engine::Vec3 pos) {
@@ -80,9 +81,9 @@ int EffectManager::ComboEffectIndex(int chain) {
     return std::min((chain - 1) / 2, COMBO_EFFECT_COUNT - 1);
 }
 
-void EffectManager::ComboEffect(engine::Vec3 pos) {
+bool EffectManager::ComboEffect(engine::Vec3 pos) {
     const int chain = GameData::User().scoreData.Chain();
-    Spawn(m_combo, m_comboEffects[static_cast<size_t>(ComboEffectIndex(chain))], pos, false);
+    return Spawn(m_combo, m_comboEffects[static_cast<size_t>(ComboEffectIndex(chain))], pos, false);
 }
 
 bool EffectManager::FinishAllDeleteEffect() {

@@ -53,8 +53,8 @@ public:
     void Diagonal_L_BlockEffect(engine::Vec3 pos);
     void AroundBlockEffect(engine::Vec3 pos);
     void AllDeleteEffect();
-    // The chain burst; its template grows with the chain count.
-    void ComboEffect(engine::Vec3 pos);
+    // The chain burst; its template grows with the chain count. False when none could be made.
+    bool ComboEffect(engine::Vec3 pos);
     // True, and the blast count back to 0, when no all-clear burst is alive.
     bool FinishAllDeleteEffect();
     void SetSequentiallyErasedCount(int value) { m_sequentiallyErasedCount = value; }
@@ -75,7 +75,7 @@ public:
     const std::vector<InstanceRef>& comboEffects() const { return m_combo.instances; }
 
 private:
-    void Spawn(EffectKind& kind, const std::string& templateName, engine::Vec3 pos, bool specialBlockScale);
+    bool Spawn(EffectKind& kind, const std::string& templateName, engine::Vec3 pos, bool specialBlockScale);
     void Blast(EffectKind& kind, const std::string& templateName, engine::Vec3 pos);
     static void CleanUp(EffectKind& kind);
     // All kinds, in the order the clean-up walks them.

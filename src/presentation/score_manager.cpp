@@ -93,7 +93,9 @@ void ScoreManager::DisplayChain(engine::Vec2 pos) {
         burst = {x, std::clamp(pos.y, CHAIN_MIN_Y, CHAIN_MAX_Y), 0};
     }
     if (m_chainUI) m_chainUI->transform().SetPosition(readout);
-    if (auto* effects = EffectManager::Instance()) effects->ComboEffect(burst);
+    // The burst's cue shows the number; without a burst, show it at once so the step can end.
+    EffectManager* effects = EffectManager::Instance();
+    if (!effects || !effects->ComboEffect(burst)) ChainAnimation(burst.xy());
 }
 
 void ScoreManager::ChainAnimation(engine::Vec2 /*pos*/) {
@@ -113,7 +115,7 @@ void ScoreManager::ChainAnimation(engine::Vec2 /*pos*/) {
     } else {
         SetActive(m_comboImg, true);
         SetActive(m_chainNumberBack, true);
-        SetSprite(m_chainNumberBack, DigitSprite(m_chainNumSprite, chain));
+        SetSprite(m_chainNumberBack, DigitSprite(m_chainBigNumSprite.empty() ? m_chainNumSprite : m_chainBigNumSprite, chain));
     }
     SetActive(m_chainUI, true);
     if (m_chainAnimator) m_chainAnimator->SetTrigger(AnimationKey::COMBO + std::to_string(chain));

@@ -34,6 +34,7 @@ public:
     std::vector<ObjectRef> m_levelNumbers;
     ObjectRef m_comboImg;
     std::vector<std::string> m_chainNumSprite;  // index = digit; also index = chain for the large number
+    std::vector<std::string> m_chainBigNumSprite;  // the large number's own art, index = chain; empty: m_chainNumSprite
     std::vector<std::string> m_levelNumSprite;  // index = digit
 
     void Start() override;

@@ -1,5 +1,7 @@
 #include "presentation/score_num_ctrl_controller.h"
 
+#include "rules/game_over_manager.h"
+
 namespace bolubo {
 
 void ScoreNumCtrlController::Begin() {
@@ -15,6 +17,13 @@ void ScoreNumCtrlController::Begin() {
         rect->anchoredPosition.x = m_digitBaseX[i] - m_widthInterval * static_cast<float>(i);
     }
     m_baseTaken = true;
+
+    // The pop-up shows and hides the row with itself.
+    const GameOverManager* gameOver = GameOverManager::TryInstance();
+    if (m_gameOverScoreRow && gameOver && gameOver->m_gameOverPopUp) {
+        m_gameOverScoreRow->transform().SetParent(&gameOver->m_gameOverPopUp->transform(), false);
+        m_gameOverScoreRow->SetActive(true);
+    }
 }
 
 void ScoreNumCtrlController::View(int score) { Show(score, m_digitImgs); }

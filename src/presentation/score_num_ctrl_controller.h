@@ -19,8 +19,11 @@ public:
     std::array<engine::Ref<engine::GameObject>, MAX_DIGIT> m_digits;
     std::array<engine::Ref<engine::GameObject>, MAX_DIGIT> m_GameOverdigits;
     float m_widthInterval = 0;  // canvas units between in-play digits
+    // The row that holds m_GameOverdigits; Begin() moves it into the round's game-over pop-up.
+    engine::Ref<engine::GameObject> m_gameOverScoreRow;
 
-    // Takes the digit images and spreads the in-play digits leftwards from the ones digit.
+    // Takes the digit images, spreads the in-play digits leftwards from the ones digit and puts
+    // the game-over row into the pop-up.
     void Begin();
     void View(int score);
     void GameOverScoreView(int score);

@@ -203,15 +203,27 @@ void Bot::ThrowAt(int column) {
 void Bot::PlanMenu() {
     const engine::Scene* scene = engine::SceneManager::activeScene();
     const std::string name = scene ? scene->name() : "";
+    if (name != menuScene_) {
+        menuScene_ = name;
+        menuStep_ = 0;
+    }
     // Answer any dialog first.
     if (TapButtonNamed("OKButton") || TapButtonNamed("YesButton")) return;
-    if (name == GameData::Scene_Title) {
-        if (TapButtonNamed("StartButton") || TapButtonNamed("ModeSelectButton")) return;
-    } else if (name == GameData::Scene_ModeSelect) {
-        const char* mode = GameData::ModeType == MODE_TYPE::SCORE_ATTACK ? "ScoreAttackButton"
-                           : GameData::ModeType == MODE_TYPE::EXPERT    ? "ExpertButton"
-                                                                        : "NormalButton";
-        if (TapButtonNamed("Stage1Button") || TapButtonNamed(mode)) return;
+    // The buttons a player presses, in order, on each menu on the way into a round of the mode.
+    static const std::vector<const char*> kTitle{"StartButton"};
+    static const std::vector<const char*> kScoreAttack{"ScoreAttackButton"};
+    static const std::vector<const char*> kNormal{"StandardButton", "NormalButton", "StageButton1"};
+    static const std::vector<const char*> kExpert{"StandardButton", "ExpertButton", "StageButton1"};
+    static const std::vector<const char*> kBackToTitle{"ReturnButton"};
+    const std::vector<const char*>* steps = &kBackToTitle;
+    if (name == GameData::Scene_Title) steps = &kTitle;
+    else if (name == GameData::Scene_ModeSelect)
+        steps = GameData::ModeType == MODE_TYPE::SCORE_ATTACK ? &kScoreAttack : GameData::ModeType == MODE_TYPE::EXPERT ? &kExpert : &kNormal;
+    else if (name == GameData::Scene_Splash || name == GameData::Scene_DataCheck)
+        return Wait(10);  // these move on by themselves
+    if (menuStep_ < steps->size() && TapButtonNamed((*steps)[menuStep_])) {
+        ++menuStep_;
+        return Wait(6);
     }
     Wait(10);
 }

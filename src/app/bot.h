@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/bot_planner.h"
@@ -47,6 +48,8 @@ private:
     int attempts_ = 0;
     std::vector<int> blocked_;
     engine::Ref<engine::GameObject> heldPoin_;
+    std::string menuScene_;
+    size_t menuStep_ = 0;
 };
 
 }  // namespace bolubo::app

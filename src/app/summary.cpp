@@ -4,6 +4,8 @@
 
 #include "platform/engine.h"
 #include "rules/field_data.h"
+#include "rules/field_manager.h"
+#include "rules/game_manager.h"
 #include "rules/game_data.h"
 
 namespace bolubo::app {
@@ -32,6 +34,8 @@ std::string HeadlessSummaryJson(long long frames, unsigned seed) {
     j["seed"] = seed;
     const engine::Scene* scene = engine::SceneManager::activeScene();
     j["scene"] = scene ? scene->name() : "";
+    const GameManager* game = GameManager::TryInstance();
+    j["state"] = game ? nlohmann::ordered_json(ToString(game->state())) : nlohmann::ordered_json(nullptr);
     j["mode"] = ToString(GameData::ModeType);
     j["throw"] = ToString(GameData::ThrowType);
     j["input"] = ToString(GameData::InputType);
@@ -39,11 +43,15 @@ std::string HeadlessSummaryJson(long long frames, unsigned seed) {
     j["level"] = user.UserLevel;
     j["score"] = user.scoreData.Score();
     j["high_score"] = user.scoreData.HighScore();
+    const FieldManager* field = FieldManager::TryInstance();
+    j["throws"] = field ? field->throwCount() : 0;
+    j["longest_chain"] = field ? field->longestChain() : 0;
+    j["poins_cleared"] = field ? field->clearedPoinCount() : 0;
     auto rows = nlohmann::json::array();
-    const Grid<int>& field = FieldData::Field();
-    for (int r = 0; r < field.rows(); ++r) {
+    const Grid<int>& grid = FieldData::Field();
+    for (int r = 0; r < grid.rows(); ++r) {
         std::string row;
-        for (int c = 0; c < field.cols(); ++c) row += CellChar(field(r, c));
+        for (int c = 0; c < grid.cols(); ++c) row += CellChar(grid(r, c));
         rows.push_back(row);
     }
     j["field"] = rows;

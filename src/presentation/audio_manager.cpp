@@ -10,10 +10,13 @@ AudioManager::AudioManager()
     : playBGMFlag(GameData::SETTING_SOUND_ON), playSEFlag(GameData::SETTING_SOUND_ON) {
     for (int i = 0; i < BGM_COUNT; ++i) bgmKey[i] = bgmFiles[i] = AudioKey::BGM_KEYS[i];
     for (int i = 0; i < SE_COUNT; ++i) seKey[i] = seFiles[i] = AudioKey::SE_KEYS[i];
+    // Ready before Start, for a caller that plays in the first frame.
+    Start();
 }
 
 void AudioManager::Start() {
-    // The engine's effect player is shared and always there; only the key tables are built here.
+    // The engine's effect player is shared and always there; only the key tables are built here,
+    // from the bindings the scene may have changed.
     BGMList.clear();
     SEList.clear();
     for (int i = 0; i < BGM_COUNT; ++i) BGMList[bgmKey[i]] = bgmFiles[i];
@@ -21,8 +24,6 @@ void AudioManager::Start() {
 }
 
 std::string AudioManager::ClipOf(const std::map<std::string, std::string>& list, const std::string& key) const {
-    // Start() may not have run yet when a caller plays in the first frame.
-    if (list.empty()) const_cast<AudioManager*>(this)->Start();
     auto it = list.find(key);
     if (it == list.end()) {
         engine::LogError("サウンドキーが見つかりません: " + key);
@@ -70,7 +71,8 @@ void AudioManager::PauseBGM() {
 }
 
 void AudioManager::StopSE() {
-    // Effects are fire-and-forget one-shots; there is no clip left to clear.
+    // The engine's effect player only fires one-shots, which cannot be cut short; there is no
+    // clip held between them to clear.
 }
 
 void AudioManager::SetBGMFlag(int flag) {

@@ -37,6 +37,7 @@ public:
     void StopBGM();
     // Remembers the position and stops; the next PlayBGM of the same clip resumes there.
     void PauseBGM();
+    // Effects already playing run to their end: the engine cannot cut a one-shot short.
     void StopSE();
 
     // Settings: GameData::SETTING_SOUND_OFF (1) is off, any other value on.

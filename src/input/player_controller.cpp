@@ -2,6 +2,7 @@
 
 #include "input/player_controller_one.h"
 #include "input/player_controller_two.h"
+#include "rules/field_data.h"
 #include "rules/game_data.h"
 
 namespace bolubo {
@@ -84,7 +85,11 @@ void PlayerController::InputEnd() {
 
 void PlayerController::SetTargetIndex(int y, int x, const std::string& name, engine::GameObject* hit) {
     switch (GameData::ThrowType) {
-        case THROW_TYPE::ONE: if (auto* one = One()) one->SetTargetIndex(y, x); return;
+        case THROW_TYPE::ONE:
+            // Every poin carries a BasePoin; only the poin in flight is tagged as the player's.
+            if (name != FieldData::PLAYER_POIN_TAG) return;
+            if (auto* one = One()) one->SetTargetIndex(y, x);
+            return;
         case THROW_TYPE::TWO: if (auto* two = Two()) two->SetTargetIndex(y, x, name, hit); return;
     }
 }

@@ -145,6 +145,9 @@ void PlayerController_Two::SetMyPoins() {
         stockMain->transform().SetParent(&frame->transform(), true);
     }
 
+    // Nothing lays a flick-input pair out before it is dragged; it would stand as one poin, and
+    // a press on it would find either poin. The sub poin hangs below, as it flies.
+    if (GameData::InputType == INPUT_TYPE::FLICK) SetPosition2D(*sub, PositionOf(*main) + Vec2{0, FieldData::POIN_INTERVAL_Y});
     sub->transform().SetParent(&main->transform(), true);
     main->SetTag(FieldData::PLAYER_POIN_TAG);
     sub->SetTag(FieldData::PLAYER_SUB_POIN_TAG);
@@ -484,8 +487,10 @@ bool PlayerController_Two::MoveFlick() {
 }
 
 void PlayerController_Two::SetTargetIndex(int y, int x, const std::string& name, GameObject* hit) {
-    // Only the first poin of a flicked pair to touch the field decides.
+    // Only the first poin of the flicked pair to touch the field decides; the stock and the
+    // poins of a tap throw carry a BasePoin too.
     if (m_isHit || m_state != STATE::FLICK || GameData::InputType != INPUT_TYPE::FLICK) return;
+    if (name != FieldData::PLAYER_POIN_TAG && name != FieldData::PLAYER_SUB_POIN_TAG) return;
     m_height = y;
     m_width = x;
     m_hitTag = name;

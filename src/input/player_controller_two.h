@@ -95,7 +95,6 @@ private:
     // The search of TapDir: where a poin rising up column `width` from row `fromRow` stops.
     bool FindHangTarget(int fromRow, int width, engine::Vec2& target) const;
     void PlaceSecondPoin(engine::GameObject* poin, int row, int column);
-    int NearestColumn(float x, int row) const;
 
     engine::Vec2 m_touchStartPos{};
     engine::Vec2 m_preTouchStartPos{};

@@ -97,7 +97,10 @@ void PlayerController_Two::FlickRotation() {
     GameObject* main = m_myPoin[MAIN].get();
     GameObject* sub = m_myPoin[SUB].get();
     if (!main || !sub) return;
-    SetPosition2D(*sub, GetAnglePos(PositionOf(*main)));
+    // One row above or below at once: left on the main poin until the next drag, the sub poin
+    // would hide under it and a press could find either.
+    const float row = m_angle == POIN_ANGLE::ANGLE_0 ? -FieldData::POIN_INTERVAL_Y : FieldData::POIN_INTERVAL_Y;
+    SetPosition2D(*sub, GetAnglePos(PositionOf(*main)) + Vec2{0, row});
 }
 
 Vec2 PlayerController_Two::GetAnglePos(Vec2 pos, bool isStockPoin) {

@@ -1,0 +1,138 @@
+// A save replaces the file whole or not at all: a failed write leaves the old file and the
+// memory as they were, and a process killed at any moment of a save leaves a readable file.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/log.h"
+#include "shell/message_box_manager.h"
+#include "shell/save_data.h"
+#include "shell/shell_fixture.h"
+
+using bolubo::SaveData;
+using namespace shell_test;
+
+namespace {
+
+// A payload whose text can be told from any other generation's, in length and content.
+std::string Payload(int generation) {
+    std::string out;
+    for (int i = 0; i < 200 + (generation * 37) % 700; ++i) out += static_cast<char>('a' + (generation + i) % 26);
+    return out;
+}
+
+class SaveAtomicTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        bolubo::MessageBoxManager::RegisterTemplate();
+        engine::SceneManager::Register("Blank", [](engine::Scene&) {});
+        engine::Runtime::Boot("Blank");
+    }
+
+    // Runs body in a child process and returns its exit code.
+    template <class Body>
+    int InChild(Body body) {
+        const pid_t pid = fork();
+        if (pid == 0) _exit(body());
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool OnlyTheSaveFileIsLeft() {
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            if (e.path().filename() != "savedata.json") return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveAtomicTest, FailedWriteKeepsTheOldFileAndTheMemory) {
+    SaveData::SetString("Payload", "old");
+    ASSERT_TRUE(SaveData::Save());
+    const std::string before = ReadFile(SavePath());
+
+    // A file-size limit makes the write fail part way, as a full disk would.
+    const int result = InChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(before.size() + 40), static_cast<rlim_t>(before.size() + 40)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        engine::Log::ClearRecent();
+        SaveData::SetString("Payload", std::string(5000, 'n'));
+        if (SaveData::Save()) return 10;
+        if (SaveData::GetString("Payload") != std::string(5000, 'n')) return 11;
+        if (!engine::Log::Contains(SaveData::SAVE_FAILED_MESSAGE)) return 12;
+        if (Dialogs().size() != 1) return 13;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(SavePath()), before);
+    EXPECT_TRUE(OnlyTheSaveFileIsLeft()) << "the temporary file is removed";
+    Restart();
+    EXPECT_EQ(SaveData::GetString("Payload"), "old");
+}
+
+TEST_F(SaveAtomicTest, UnwritableDirectoryKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+    SaveData::SetString("Payload", "old");
+    ASSERT_TRUE(SaveData::Save());
+    const std::string before = ReadFile(SavePath());
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    SaveData::SetString("Payload", "new");
+    EXPECT_FALSE(SaveData::Save());
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFile(SavePath()), before);
+    EXPECT_EQ(SaveData::GetString("Payload"), "new");
+    EXPECT_EQ(Dialogs().size(), 1u);
+}
+
+TEST_F(SaveAtomicTest, KilledWhileSavingLeavesOldOrNewNeverGarbage) {
+    SaveData::SetInt("Generation", 0);
+    SaveData::SetString("Payload", Payload(0));
+    ASSERT_TRUE(SaveData::Save());
+
+    // Kill moments spread over a few saves' time.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) SaveData::Save();
+    const auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 3;
+    std::mt19937 rng(20261223);
+    std::uniform_int_distribution<long> delay(0, 4 * perSave.count() + 2000);
+
+    int highest = 0;
+    constexpr int kKills = 300;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            SaveData::ResetStatics();
+            for (int g = SaveData::GetInt("Generation") + 1; g < 1000000; ++g) {
+                SaveData::SetInt("Generation", g);
+                SaveData::SetString("Payload", Payload(g));
+                SaveData::Save();
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+
+        Restart();
+        engine::Log::ClearRecent();
+        const int generation = SaveData::GetInt("Generation", -1);
+        ASSERT_FALSE(engine::Log::Contains(SaveData::LOAD_FAILED_MESSAGE)) << "after kill " << kill;
+        ASSERT_GE(generation, highest) << "after kill " << kill;
+        ASSERT_EQ(SaveData::GetString("Payload"), Payload(generation)) << "after kill " << kill;
+        highest = generation;
+    }
+    // The kills landed while saves were running, not only before the first one.
+    EXPECT_GT(highest, 10);
+}

@@ -66,7 +66,7 @@ public:
     bool Share(const ShareRequest& request) override {
         ReapChildren();
         std::string target;
-        const bool copied = CopyToClipboard(request.subject, request.text, target);
+        const bool copied = CopyToClipboard(request.text, target);
         bool opened = false;
         if (!request.imagePath.empty()) {
             std::error_code ec;
@@ -92,13 +92,13 @@ public:
     }
 
 private:
-    bool CopyToClipboard(const std::string& subject, const std::string& text, std::string& target) {
+    // The text alone: it carries the title and the link; the subject is for sheets that send mail.
+    bool CopyToClipboard(const std::string& text, std::string& target) {
         const auto commands = ClipboardCommands();
         for (const Command& c : commands) {
             const std::string program = FindOnPath(c.program);
             if (program.empty()) continue;
-            const std::string clip = subject.empty() ? text : subject + "\n" + text;
-            if (RunWithInput(program, c.arguments, clip)) {
+            if (RunWithInput(program, c.arguments, text)) {
                 target = c.program;
                 return true;
             }

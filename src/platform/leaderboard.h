@@ -135,8 +135,9 @@ struct LeaderboardWireRequest {
     std::string body;
 };
 struct LeaderboardWireResponse {
-    int status = 0;  // 0: no answer
+    int status = 0;       // 0: no answer came
     std::string body;
+    std::string failure;  // with status 0: why ("connection refused", "timed out", ...)
 };
 using LeaderboardWire = std::function<LeaderboardWireResponse(const LeaderboardWireRequest&)>;
 

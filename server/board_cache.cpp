@@ -1,0 +1,52 @@
+#include "board_cache.h"
+
+#include <mutex>
+
+namespace bolubo::leaderboard {
+
+BoardCache::BoardCache(const Clock& clock, const std::vector<std::string>& statistics, double maxAgeSeconds,
+                       int depth)
+    : clock_(clock), maxAge_(maxAgeSeconds), depth_(depth) {
+    for (const std::string& name : statistics) boards_.emplace(name, std::make_unique<Board>());
+}
+
+std::optional<std::vector<BoardRow>> BoardCache::Slice(Board& board, int64_t start, int count) {
+    std::shared_lock lock(board.mutex);
+    if (!board.filled || board.filledVersion != board.version.load() ||
+        clock_.MonotonicSeconds() - board.filledAt > maxAge_)
+        return std::nullopt;
+    std::vector<BoardRow> rows;
+    const auto size = static_cast<int64_t>(board.top.size());
+    for (int64_t i = start; i < size && i < start + count; ++i) rows.push_back(board.top[static_cast<size_t>(i)]);
+    return rows;
+}
+
+std::vector<BoardRow> BoardCache::Fetch(Store& store, const std::string& statistic, int64_t start, int count) {
+    auto it = boards_.find(statistic);
+    if (maxAge_ <= 0 || it == boards_.end() || start + count > depth_) return store.FetchBoard(statistic, start, count);
+    Board& board = *it->second;
+    if (auto rows = Slice(board, start, count)) return *rows;
+
+    // The version is read before the rows, so rows that miss a concurrent update are never
+    // filed under the version that update produced.
+    const uint64_t version = board.version.load();
+    const double readAt = clock_.MonotonicSeconds();
+    std::vector<BoardRow> top = store.FetchBoard(statistic, 0, depth_);
+    std::vector<BoardRow> rows;
+    for (int64_t i = start; i < static_cast<int64_t>(top.size()) && i < start + count; ++i)
+        rows.push_back(top[static_cast<size_t>(i)]);
+    {
+        std::unique_lock lock(board.mutex);
+        board.filled = true;
+        board.filledVersion = version;
+        board.filledAt = readAt;
+        board.top = std::move(top);
+    }
+    return rows;
+}
+
+void BoardCache::Invalidate(const std::string& statistic) {
+    if (auto it = boards_.find(statistic); it != boards_.end()) it->second->version++;
+}
+
+}  // namespace bolubo::leaderboard

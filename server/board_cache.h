@@ -1,0 +1,46 @@
+#pragma once
+// The top of each board, read once and shared by the fetches that follow. An update committed
+// by this process makes the copy stale at once; updates by other processes sharing the database
+// show after at most maxAge seconds.
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "store.h"
+
+namespace bolubo::leaderboard {
+
+class BoardCache {
+public:
+    // maxAge <= 0 turns the cache off.
+    BoardCache(const Clock& clock, const std::vector<std::string>& statistics, double maxAgeSeconds,
+               int depth = 100);
+
+    // Rows [start, start + count) of the board, from the copy or from the store.
+    std::vector<BoardRow> Fetch(Store& store, const std::string& statistic, int64_t start, int count);
+    // Called after an update of the statistic has been committed.
+    void Invalidate(const std::string& statistic);
+
+private:
+    struct Board {
+        std::atomic<uint64_t> version{0};
+        std::shared_mutex mutex;
+        bool filled = false;
+        uint64_t filledVersion = 0;
+        double filledAt = 0;
+        std::vector<BoardRow> top;
+    };
+    std::optional<std::vector<BoardRow>> Slice(Board& board, int64_t start, int count);
+
+    const Clock& clock_;
+    const double maxAge_;
+    const int depth_;
+    std::map<std::string, std::unique_ptr<Board>, std::less<>> boards_;  // fixed after construction
+};
+
+}  // namespace bolubo::leaderboard

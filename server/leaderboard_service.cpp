@@ -1,0 +1,294 @@
+#include "leaderboard_service.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "secure_random.h"
+#include "text_rules.h"
+
+namespace bolubo::leaderboard {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kTicketBytes = 32;    // 256 random bits, sent as 64 hex digits
+constexpr size_t kPlayerIdBytes = 8;   // 16 hex digits
+constexpr int64_t kPurgeIntervalSeconds = 10 * 60;
+
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+HttpResponse Reply(const json& body) { return {200, Dump(body), {}}; }
+
+HttpResponse Error(int status, std::string_view code, std::string_view message) {
+    return {status, Dump({{"error", {{"code", code}, {"message", message}}}}), {}};
+}
+
+enum class Kind { String, Boolean, Integer, Array };
+
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::String: return "a string";
+        case Kind::Boolean: return "true or false";
+        case Kind::Integer: return "an integer";
+        case Kind::Array: return "an array";
+    }
+    return "";
+}
+
+bool IsKind(const json& v, Kind k) {
+    switch (k) {
+        case Kind::String: return v.is_string();
+        case Kind::Boolean: return v.is_boolean();
+        case Kind::Integer: return v.is_number_integer();
+        case Kind::Array: return v.is_array();
+    }
+    return false;
+}
+
+struct Field {
+    std::string_view name;
+    Kind kind;
+};
+
+// Every field of a request is required and no other is accepted, so a misspelt field is an
+// error instead of a silently ignored one.
+std::optional<HttpResponse> CheckShape(const json& object, const std::vector<Field>& fields, std::string_view what) {
+    for (const auto& [key, value] : object.items()) {
+        const bool known = std::any_of(fields.begin(), fields.end(), [&](const Field& f) { return f.name == key; });
+        if (!known) return Error(400, "unknown_field", std::string(what) + " has an unknown field");
+    }
+    for (const Field& f : fields) {
+        auto it = object.find(f.name);
+        if (it == object.end()) return Error(400, "missing_field", std::string(what) + " needs \"" + std::string(f.name) + "\"");
+        if (!IsKind(*it, f.kind))
+            return Error(400, "wrong_type", "\"" + std::string(f.name) + "\" must be " + KindName(f.kind));
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> IntegerWithin(const json& v, int64_t low, int64_t high) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(high) || static_cast<int64_t>(u) < low) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const auto i = v.get<int64_t>();
+    if (i < low || i > high) return std::nullopt;
+    return i;
+}
+
+bool IsJsonMediaType(std::string_view type) {
+    constexpr std::string_view kJson = "application/json";
+    if (type.size() < kJson.size()) return false;
+    for (size_t i = 0; i < kJson.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(type[i])) != kJson[i]) return false;
+    const std::string_view rest = type.substr(kJson.size());
+    return rest.empty() || rest.front() == ';' || rest.front() == ' ';
+}
+
+// "Bearer <64 lower-case hex digits>", or nothing.
+std::optional<std::string> BearerTicket(std::string_view header) {
+    constexpr std::string_view kScheme = "bearer ";
+    if (header.size() != kScheme.size() + 2 * kTicketBytes) return std::nullopt;
+    for (size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) return std::nullopt;
+    const std::string_view ticket = header.substr(kScheme.size());
+    const bool hex = std::all_of(ticket.begin(), ticket.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+    if (!hex) return std::nullopt;
+    return std::string(ticket);
+}
+
+HttpResponse Unauthorized(std::string_view code, std::string_view message) {
+    HttpResponse r = Error(401, code, message);
+    r.headers.emplace_back("WWW-Authenticate", "Bearer");
+    return r;
+}
+
+std::string NewPlayerId() {
+    std::string id = RandomHex(kPlayerIdBytes);
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return id;
+}
+
+}  // namespace
+
+struct Service::Call {
+    const json& body;
+    std::string playerId;  // empty for login
+};
+
+Service::Service(Store& store, ServiceConfig config, const Clock& clock)
+    : store_(store),
+      config_(std::move(config)),
+      clock_(clock),
+      limiter_(clock, config_.rateLimitPerSecond, config_.rateLimitBurst),
+      boards_(clock, config_.statistics, config_.boardCacheSeconds, kMaxResultsPerFetch) {}
+
+HttpResponse Service::Handle(const HttpRequest& request) {
+    try {
+        return Dispatch(request);
+    } catch (const StoreError& e) {
+        if (config_.logError) config_.logError(std::string("storage failed: ") + e.what());
+        return Error(503, "storage_unavailable", "the leaderboard storage is unavailable; try again later");
+    } catch (const std::exception& e) {
+        if (config_.logError) config_.logError(std::string("request failed: ") + e.what());
+        return Error(500, "internal", "the request could not be handled");
+    } catch (...) {
+        if (config_.logError) config_.logError("request failed");
+        return Error(500, "internal", "the request could not be handled");
+    }
+}
+
+HttpResponse Service::Dispatch(const HttpRequest& request) {
+    struct Route {
+        std::string_view path;
+        bool needsTicket;
+        std::vector<Field> fields;
+        HttpResponse (Service::*handler)(const Call&);
+    };
+    static const std::vector<Route> kRoutes = {
+        {"/v1/login", false,
+         {{"titleId", Kind::String}, {"customId", Kind::String}, {"createAccount", Kind::Boolean}}, &Service::Login},
+        {"/v1/display-name", true, {{"titleId", Kind::String}, {"displayName", Kind::String}}, &Service::DisplayName},
+        {"/v1/statistics", true, {{"titleId", Kind::String}, {"statistics", Kind::Array}}, &Service::UpdateStatistics},
+        {"/v1/leaderboard", true,
+         {{"titleId", Kind::String}, {"statistic", Kind::String}, {"start", Kind::Integer}, {"maxResults", Kind::Integer}},
+         &Service::FetchLeaderboard},
+    };
+
+    const auto route = std::find_if(kRoutes.begin(), kRoutes.end(), [&](const Route& r) { return r.path == request.path; });
+    if (route == kRoutes.end()) return Error(404, "not_found", "no such operation");
+    if (request.method != "POST") {
+        HttpResponse r = Error(405, "method_not_allowed", "use POST");
+        r.headers.emplace_back("Allow", "POST");
+        return r;
+    }
+    int retryAfter = 1;
+    if (!limiter_.Allow(request.remoteAddress, &retryAfter)) {
+        HttpResponse r = Error(429, "rate_limited", "too many requests; slow down");
+        r.headers.emplace_back("Retry-After", std::to_string(retryAfter));
+        return r;
+    }
+    if (request.body.size() > config_.maxBodyBytes) return Error(413, "body_too_large", "the request body is too large");
+    if (!IsJsonMediaType(request.Header("Content-Type")))
+        return Error(415, "unsupported_media_type", "send the body as application/json");
+
+    const json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded()) return Error(400, "malformed_json", "the body is not valid JSON");
+    if (!body.is_object()) return Error(400, "wrong_type", "the body must be a JSON object");
+    if (auto bad = CheckShape(body, route->fields, "the request")) return *bad;
+    if (body["titleId"].get_ref<const std::string&>() != config_.titleId)
+        return Error(403, "wrong_title", "this service does not serve that title");
+
+    Call call{body, {}};
+    if (route->needsTicket) {
+        const std::string_view header = request.Header("Authorization");
+        if (header.empty()) return Unauthorized("missing_ticket", "log in first and send the session ticket");
+        const std::optional<std::string> ticket = BearerTicket(header);
+        if (!ticket) return Unauthorized("invalid_ticket", "the session ticket is not valid");
+        const std::string hash = Sha256Hex(*ticket);
+        std::optional<SessionRecord> session = sessions_.Find(hash);
+        if (!session) {
+            session = store_.FindSession(hash);
+            if (!session) return Unauthorized("invalid_ticket", "the session ticket is not valid");
+            sessions_.Remember(hash, *session);
+        }
+        if (clock_.WallSeconds() >= session->expiresAt)
+            return Unauthorized("expired_ticket", "the session has expired; log in again");
+        call.playerId = session->playerId;
+    }
+    return (this->*(route->handler))(call);
+}
+
+HttpResponse Service::Login(const Call& call) {
+    const auto& customId = call.body["customId"].get_ref<const std::string&>();
+    if (auto problem = CheckCustomId(customId)) return Error(400, "invalid_custom_id", *problem);
+    const bool create = call.body["createAccount"].get<bool>();
+
+    const int64_t now = clock_.WallSeconds();
+    const std::optional<PlayerLogin> player = store_.Login(Sha256Hex(customId), create, NewPlayerId, now);
+    if (!player) return Error(404, "account_not_found", "no account has that custom id");
+
+    // Only the ticket's digest is stored: a copy of the database cannot be used to log in.
+    const std::string ticket = RandomHex(kTicketBytes);
+    const SessionRecord session{player->playerId, now + config_.ticketLifetimeSeconds};
+    const std::string hash = Sha256Hex(ticket);
+    store_.AddSession(hash, session.playerId, session.expiresAt);
+    sessions_.Remember(hash, session);
+    PurgeSessionsNowAndThen(now);
+
+    return Reply({{"playerId", player->playerId},
+                  {"newlyCreated", player->created},
+                  {"sessionTicket", ticket},
+                  {"expiresInSeconds", config_.ticketLifetimeSeconds}});
+}
+
+HttpResponse Service::DisplayName(const Call& call) {
+    const DisplayNameCheck check = CheckDisplayName(call.body["displayName"].get_ref<const std::string&>());
+    if (check.problem) return Error(400, "invalid_display_name", *check.problem);
+    store_.SetDisplayName(call.playerId, check.name);
+    for (const std::string& statistic : config_.statistics) boards_.Invalidate(statistic);
+    return Reply({{"displayName", check.name}});
+}
+
+HttpResponse Service::UpdateStatistics(const Call& call) {
+    const json& list = call.body["statistics"];
+    if (list.empty() || list.size() > kMaxStatisticsPerUpdate)
+        return Error(400, "invalid_statistics", "send 1 to 8 statistics");
+    std::vector<StatisticUpdate> updates;
+    std::set<std::string> seen;
+    for (const json& item : list) {
+        if (!item.is_object()) return Error(400, "wrong_type", "each statistic must be an object");
+        if (auto bad = CheckShape(item, {{"name", Kind::String}, {"value", Kind::Integer}}, "a statistic")) return *bad;
+        const auto& name = item["name"].get_ref<const std::string&>();
+        if (!IsKnownStatistic(name)) return Error(400, "unknown_statistic", "no such statistic");
+        if (!seen.insert(name).second) return Error(400, "duplicate_statistic", "a statistic is sent twice");
+        const std::optional<int64_t> value = IntegerWithin(item["value"], 0, kMaxStatisticValue);
+        if (!value) return Error(400, "value_out_of_range", "a statistic value must be 0 to 999999999");
+        updates.push_back({name, *value});
+    }
+    const std::vector<int64_t> kept = store_.UpdateStatistics(call.playerId, updates);
+    json answer = json::array();
+    for (size_t i = 0; i < updates.size(); ++i) {
+        boards_.Invalidate(updates[i].name);
+        answer.push_back({{"name", updates[i].name}, {"value", i < kept.size() ? kept[i] : updates[i].value}});
+    }
+    return Reply({{"statistics", answer}});
+}
+
+HttpResponse Service::FetchLeaderboard(const Call& call) {
+    const auto& statistic = call.body["statistic"].get_ref<const std::string&>();
+    if (!IsKnownStatistic(statistic)) return Error(400, "unknown_statistic", "no such statistic");
+    const std::optional<int64_t> start = IntegerWithin(call.body["start"], 0, kMaxStartPosition);
+    if (!start) return Error(400, "invalid_start", "start must be 0 to 1000000");
+    const std::optional<int64_t> count = IntegerWithin(call.body["maxResults"], 1, kMaxResultsPerFetch);
+    if (!count) return Error(400, "invalid_max_results", "maxResults must be 1 to 100");
+
+    const std::vector<BoardRow> rows = boards_.Fetch(store_, statistic, *start, static_cast<int>(*count));
+    json entries = json::array();
+    for (size_t i = 0; i < rows.size(); ++i)
+        entries.push_back({{"position", *start + static_cast<int64_t>(i)},
+                           {"displayName", rows[i].displayName},
+                           {"value", rows[i].value},
+                           {"playerId", rows[i].playerId}});
+    return Reply({{"entries", entries}});
+}
+
+bool Service::IsKnownStatistic(const std::string& name) const {
+    return std::find(config_.statistics.begin(), config_.statistics.end(), name) != config_.statistics.end();
+}
+
+void Service::PurgeSessionsNowAndThen(int64_t now) {
+    int64_t last = lastPurge_.load();
+    if (now - last < kPurgeIntervalSeconds || !lastPurge_.compare_exchange_strong(last, now)) return;
+    store_.RemoveExpiredSessions(now);
+}
+
+}  // namespace bolubo::leaderboard

@@ -1,0 +1,64 @@
+#pragma once
+// The leaderboard service's request handler: routes, validates and answers one HTTP request.
+// It knows nothing of sockets, so the HTTP server, tests and fuzzers all call Handle().
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board_cache.h"
+#include "clock.h"
+#include "http_message.h"
+#include "rate_limiter.h"
+#include "session_cache.h"
+#include "store.h"
+
+namespace bolubo::leaderboard {
+
+inline constexpr int64_t kMaxStatisticValue = 999'999'999;
+inline constexpr int kMaxResultsPerFetch = 100;
+inline constexpr int64_t kMaxStartPosition = 1'000'000;
+inline constexpr size_t kMaxStatisticsPerUpdate = 8;
+
+struct ServiceConfig {
+    std::string titleId = "BOLUBO";
+    std::vector<std::string> statistics{"Score"};  // the statistics players may update and fetch
+    int64_t ticketLifetimeSeconds = 24 * 60 * 60;
+    double rateLimitPerSecond = 20;  // per client address; 0 turns the limit off
+    double rateLimitBurst = 40;
+    size_t maxBodyBytes = 4096;
+    double boardCacheSeconds = 1.0;  // 0: every fetch reads the database
+    // Where failures of the service itself are reported. Never receives tickets or custom ids.
+    std::function<void(const std::string&)> logError;
+};
+
+class Service {
+public:
+    Service(Store& store, ServiceConfig config, const Clock& clock);
+
+    // Thread-safe; never throws. Storage failures answer 503, anything unexpected 500.
+    HttpResponse Handle(const HttpRequest& request);
+
+    const ServiceConfig& config() const { return config_; }
+
+private:
+    struct Call;
+    HttpResponse Dispatch(const HttpRequest& request);
+    HttpResponse Login(const Call& call);
+    HttpResponse DisplayName(const Call& call);
+    HttpResponse UpdateStatistics(const Call& call);
+    HttpResponse FetchLeaderboard(const Call& call);
+    bool IsKnownStatistic(const std::string& name) const;
+    void PurgeSessionsNowAndThen(int64_t now);
+
+    Store& store_;
+    const ServiceConfig config_;
+    const Clock& clock_;
+    RateLimiter limiter_;
+    SessionCache sessions_;
+    BoardCache boards_;
+    std::atomic<int64_t> lastPurge_{0};
+};
+
+}  // namespace bolubo::leaderboard

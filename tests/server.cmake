@@ -1,0 +1,26 @@
+# The leaderboard service and its client: handler tests on SQLite and PostgreSQL, the client
+# against lying servers, and runs of the real executable over loopback.
+find_package(PostgreSQL REQUIRED)
+pkg_check_modules(SERVER_TESTS_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+file(GLOB server_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/server/*.cpp)
+add_executable(test_server ${server_test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
+target_include_directories(test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_server PRIVATE
+  bolubo_leaderboard_http bolubo_services bolubo_engine PostgreSQL::PostgreSQL PkgConfig::SERVER_TESTS_HTTPLIB
+  GTest::gtest GTest::gmock)
+add_dependencies(test_server bolubo-leaderboard)
+target_compile_definitions(test_server PRIVATE
+  BOLUBO_LEADERBOARD_BINARY="$<TARGET_FILE:bolubo-leaderboard>")
+
+# One throw-away PostgreSQL cluster for the whole run; the tests read its address from the file.
+set(postgres_state ${CMAKE_CURRENT_BINARY_DIR}/postgres-test)
+add_test(NAME server_postgres_start COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/pg_test_server.sh start ${postgres_state})
+add_test(NAME server_postgres_stop COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/pg_test_server.sh stop ${postgres_state})
+set_tests_properties(server_postgres_start PROPERTIES FIXTURES_SETUP postgres LABELS server)
+set_tests_properties(server_postgres_stop PROPERTIES FIXTURES_CLEANUP postgres LABELS server)
+
+gtest_discover_tests(test_server DISCOVERY_MODE PRE_TEST PROPERTIES
+  LABELS server
+  FIXTURES_REQUIRED postgres
+  ENVIRONMENT "BOLUBO_TEST_POSTGRES_URL_FILE=${postgres_state}/url")

@@ -5,3 +5,6 @@ target_link_libraries(bolubo_services PRIVATE OpenSSL::Crypto)
 # share_desktop.cpp need nothing beyond the engine and POSIX.
 pkg_check_modules(BOLUBO_SHARE_CAIRO REQUIRED IMPORTED_TARGET cairo)
 target_link_libraries(bolubo_services PRIVATE PkgConfig::BOLUBO_SHARE_CAIRO)
+# leaderboard_client.cpp: HTTP through cpp-httplib, the wire format through nlohmann/json.
+pkg_check_modules(BOLUBO_SERVICES_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+target_link_libraries(bolubo_services PRIVATE PkgConfig::BOLUBO_SERVICES_HTTPLIB nlohmann_json::nlohmann_json)

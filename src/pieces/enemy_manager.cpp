@@ -18,8 +18,9 @@ constexpr int NONE = FieldData::NONE;
 
 int Rows() { return std::min(FieldData::Field().rows(), FieldData::Poins().rows()); }
 int Cols() { return std::min(FieldData::Field().cols(), FieldData::Poins().cols()); }
-bool Occupied(int row, int column) { return FieldData::Field()(row, column) != NONE; }
-engine::GameObject* PoinAt(int row, int column) { return FieldData::Poins()(row, column).get(); }
+// Checked access: a slip past the grid's edge throws instead of reading stray memory.
+bool Occupied(int row, int column) { return FieldData::Field().at(row, column) != NONE; }
+engine::GameObject* PoinAt(int row, int column) { return FieldData::Poins().at(row, column).get(); }
 
 // Seconds per row of the level's own speed, by mode; null for a mode without a table.
 const std::array<float, LevelData::LEVELS>* SpeedTable(MODE_TYPE mode) {
@@ -115,7 +116,7 @@ bool EnemyManager::IsMove() {
             if (!Occupied(r, c) || Occupied(r + 1, c)) continue;
             engine::GameObject* poin = PoinAt(r, c);
             if (!poin) continue;
-            const engine::Vec2 target = FieldData::FieldPos()(r + 1, c);
+            const engine::Vec2 target = FieldData::FieldPos().at(r + 1, c);
             engine::Vec3 pos = poin->transform().position();
             if (engine::Vec2::Distance(pos.xy(), target) <= FieldData::MIN_DISTANCE) continue;
             pos.y += step;

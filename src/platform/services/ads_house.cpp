@@ -254,7 +254,7 @@ private:
         if (card_.root) TickCard(now);
         if (bannerPending_ && !card_.root && IsReady("banner")) {
             bannerPending_ = false;
-            bannerView_ = house_ads::BuildBanner(host_->transform(), NextPromotion(), bannerPosition_, testMode_,
+            bannerView_ = house_ads::BuildBanner(host_->transform(), bannerPosition_, testMode_,
                                                  [this] { PostBanner(bannerOptions_.clickCallback); });
             PostBanner(bannerOptions_.showCallback);
         }

@@ -1,6 +1,6 @@
 #pragma once
 // The look of the local house advertisements: a full-screen card that promotes one of the game's
-// modes, with a countdown and a skip button, and a banner strip. Built from interface objects on
+// modes, with a countdown and a skip button, and a banner strip; both on the game's own art. Built from interface objects on
 // the provider's own top canvas.
 #include <functional>
 
@@ -16,7 +16,6 @@ constexpr int kCanvasSortingOrder = 2000;
 struct Promotion {
     const char* mode;      // the mode's name as the menus show it
     const char* headline;
-    const char* body;
     Color accent;
 };
 int PromotionCount();
@@ -37,7 +36,6 @@ struct BannerView {
     Ref<Button> button;
 };
 constexpr float kBannerWidth = 1080, kBannerHeight = 168;  // canvas units
-BannerView BuildBanner(Transform& canvas, const Promotion& promotion, BannerPosition position, bool testMode,
-                       std::function<void()> onClick);
+BannerView BuildBanner(Transform& canvas, BannerPosition position, bool testMode, std::function<void()> onClick);
 
 }  // namespace engine::house_ads

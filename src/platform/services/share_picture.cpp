@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kWidth = 1200, kHeight = 630;  // pixels, the usual shape of a shared card
 constexpr double kPi = 3.14159265358979;
-constexpr const char* kFont = "IPAGothic";
+constexpr const char* kFont = "IPAPGothic";
 
 struct Rgb {
     double r, g, b;
@@ -52,19 +52,27 @@ void Symbol(cairo_t* cr, int colour, double x, double y, double r) {
             cairo_line_to(cr, 0, r * 0.45);
             cairo_close_path(cr);
             break;
-        case 1:  // diamond
-            cairo_move_to(cr, 0, -r * 0.45);
-            cairo_line_to(cr, r * 0.33, 0);
-            cairo_line_to(cr, 0, r * 0.45);
-            cairo_line_to(cr, -r * 0.33, 0);
+        case 1:  // drop
+            cairo_move_to(cr, 0, -r * 0.46);
+            cairo_curve_to(cr, r * 0.12, -r * 0.2, r * 0.32, 0, r * 0.32, r * 0.14);
+            cairo_arc(cr, 0, r * 0.14, r * 0.32, 0, kPi);
+            cairo_curve_to(cr, -r * 0.32, 0, -r * 0.12, -r * 0.2, 0, -r * 0.46);
             cairo_close_path(cr);
             break;
-        case 2:  // triangle
-            cairo_move_to(cr, 0, -r * 0.42);
-            cairo_line_to(cr, r * 0.4, r * 0.3);
-            cairo_line_to(cr, -r * 0.4, r * 0.3);
+        case 2:  // leaf, with its midrib cut out
+            cairo_rotate(cr, -kPi / 4);
+            cairo_move_to(cr, 0, -r * 0.46);
+            cairo_curve_to(cr, r * 0.34, -r * 0.2, r * 0.34, r * 0.2, 0, r * 0.46);
+            cairo_curve_to(cr, -r * 0.34, r * 0.2, -r * 0.34, -r * 0.2, 0, -r * 0.46);
             cairo_close_path(cr);
-            break;
+            cairo_fill(cr);
+            cairo_set_source_rgba(cr, 0.12, 0.4, 0.18, 0.9);
+            cairo_set_line_width(cr, r * 0.06);
+            cairo_move_to(cr, 0, -r * 0.36);
+            cairo_line_to(cr, 0, r * 0.4);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+            return;
         case 3:  // star
             for (int i = 0; i < 10; ++i) {
                 const double a = -kPi / 2 + i * kPi / 5, k = (i % 2 == 0) ? 0.46 : 0.2;

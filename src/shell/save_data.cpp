@@ -245,7 +245,9 @@ std::string SaveData::SaveDataBase::ToJson(const StringSerialization& s) {
     nlohmann::ordered_json j;
     j["keys"] = s.keys;
     j["values"] = s.values;
-    return j.dump();
+    // A value that is not valid UTF-8 (a typed name, say) is stored with replacement characters
+    // rather than making every later save fail.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 SaveData::StringSerialization SaveData::SaveDataBase::FromJson(const std::string& text) {

@@ -172,3 +172,12 @@ TEST_F(SaveStoreTest, SetChangesMemoryOnlyUntilSave) {
     Restart();
     EXPECT_EQ(SaveData::GetInt("A"), 1);
 }
+
+TEST_F(SaveStoreTest, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+    SaveData::SetString(bolubo::SaveKey::UserName, "A\xFF\xFE" "B");
+    SaveData::SetInt(bolubo::SaveKey::HighScore, 10);
+    ASSERT_TRUE(SaveData::Save());
+    Restart();
+    EXPECT_EQ(SaveData::GetString(bolubo::SaveKey::UserName), "A\xEF\xBF\xBD\xEF\xBF\xBD" "B");
+    EXPECT_EQ(SaveData::GetInt(bolubo::SaveKey::HighScore), 10);
+}

@@ -5,6 +5,7 @@
 
 #include "platform/ui.h"
 #include "shell/message_box_manager.h"
+#include "shell/return_button.h"
 #include "shell/scene_fade_manager.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_scenes.h"
@@ -183,4 +184,28 @@ TEST_F(SceneAndDialogTest, DialogIsModalAndGoesWithItsScene) {
     SceneFadeManager::Load("B", 1.0f);
     backend.Step();
     EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(SceneAndDialogTest, ReturnButtonReplacesItsActionAndShowsOrHides) {
+    engine::GameObject* canvas = bolubo::shell_ui::MakeCanvas(*engine::SceneManager::activeScene(), "Canvas");
+    int before = 0, bound = 0;
+    engine::GameObject* button = bolubo::shell_ui::MakeButton(*canvas, "Back", "", "", {{0, 0}, {200, 200}}, [&] { ++before; });
+    auto* back = button->AddComponent<bolubo::ReturnButton>();
+    button->SetActive(false);
+    back->SetEvent([&] { ++bound; });
+    EXPECT_TRUE(button->activeSelf());
+    backend.Step();
+    TapOn("Back");
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(bound, 1);
+
+    back->Eneble(false);
+    EXPECT_EQ(engine::GameObject::Find("Back"), nullptr);
+    back->Eneble(true);
+    back->ReturnButtonRemoveAllListeners();
+    TapOn("Back");
+    EXPECT_EQ(bound, 1);
+    back->ReturnButtonSetListeners([&] { bound += 10; });
+    TapOn("Back");
+    EXPECT_EQ(bound, 11);
 }

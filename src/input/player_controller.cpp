@@ -10,14 +10,14 @@ namespace bolubo {
 using engine::Vec2;
 using engine::Vec3;
 
+// Before Begin() (the generator may ask for a pair's layout first) the component is looked up
+// without being stored: pOne and pTwo say which controller the round runs.
 PlayerController_One* PlayerController::One() {
-    if (!pOne) pOne = gameObject().GetComponent<PlayerController_One>();
-    return pOne.get();
+    return pOne ? pOne.get() : gameObject().GetComponent<PlayerController_One>();
 }
 
 PlayerController_Two* PlayerController::Two() {
-    if (!pTwo) pTwo = gameObject().GetComponent<PlayerController_Two>();
-    return pTwo.get();
+    return pTwo ? pTwo.get() : gameObject().GetComponent<PlayerController_Two>();
 }
 
 namespace {

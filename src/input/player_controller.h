@@ -51,7 +51,7 @@ public:
     void HitPoins();
 
 private:
-    // The controller components of this object; Begin() stores them, earlier callers look them up.
+    // The controller components of this object.
     PlayerController_One* One();
     PlayerController_Two* Two();
 };

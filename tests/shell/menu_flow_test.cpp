@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
+#include "rules/round_scene.h"
 #include "shell/option_manager.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"
@@ -39,17 +40,22 @@ protected:
         g_round = {};
         backend.device.versionName = "1.0.0";
     }
-    void Boot(const char* scene, std::initializer_list<std::pair<const char*, std::string>> stored = {}) {
+    void Boot(const char* scene, std::initializer_list<std::pair<const char*, std::string>> stored = {},
+              bool realRound = false) {
         for (const auto& [k, v] : stored) SaveData::SetString(k, v);
         SaveData::SetString(SaveKey::IsFirstPlaying, "1");
         ASSERT_TRUE(SaveData::Save());
         SaveData::ResetStatics();
         bolubo::RegisterShellScenes();
-        engine::SceneManager::Register(GameData::Scene_Main, [](engine::Scene&) {
-            ++g_round.builds;
-            g_round.mode = GameData::ModeType;
-            g_round.startLevel = GameData::User().StartUserLevel;
-        });
+        if (realRound) {
+            bolubo::RegisterRoundScene();
+        } else {
+            engine::SceneManager::Register(GameData::Scene_Main, [](engine::Scene&) {
+                ++g_round.builds;
+                g_round.mode = GameData::ModeType;
+                g_round.startLevel = GameData::User().StartUserLevel;
+            });
+        }
         engine::Runtime::Boot(scene);
         backend.Steps(8);
     }
@@ -109,6 +115,18 @@ TEST_F(MenuFlowTest, TitleToModeSelectToARoundInTheChosenModeAndStage) {
     ASSERT_GE(backend.audio.events.size(), 2u);
     EXPECT_EQ(backend.audio.events[0].clip, "PoinHitSE");
     EXPECT_EQ(backend.audio.events[1].kind, Kind::StopMusic);
+}
+
+TEST_F(MenuFlowTest, ChosenStageStartsTheRoundAtItsLevel) {
+    Boot("01_Splash", {{SaveKey::UserClearLevel, "60"}}, true);
+    TapOn("StartButton");
+    TapOn("StandardButton");
+    TapOn("StageButton4");
+    TapOn("NormalButton");
+    ASSERT_EQ(ActiveScene(), "07_Main");
+    backend.Steps(30);
+    EXPECT_EQ(GameData::ModeType, MODE_TYPE::NORMAL);
+    EXPECT_EQ(GameData::User().UserLevel, 59);
 }
 
 TEST_F(MenuFlowTest, ScoreAttackStartsFromTheModeButton) {

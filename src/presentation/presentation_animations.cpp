@@ -67,7 +67,9 @@ std::shared_ptr<const engine::AnimatorController> LevelUpBannerController() {
     c->parameters.push_back(Parameter(AnimationKey::LEVEL_UP, engine::ParamType::Bool));
 
     engine::AnimState idle = State(READOUT_IDLE, 1.0f, true);
-    idle.curves.scaleX = idle.curves.scaleY = {{0.0f, 0.0f}};  // nothing shows between level-ups
+    // Nothing shows between level-ups.
+    idle.curves.scaleX = idle.curves.scaleY = {{0.0f, 0.0f}};
+    idle.curves.alpha = {{0.0f, 0.0f}};
     c->states.push_back(idle);
 
     engine::AnimState banner = State(AnimationKey::LEVEL_UP, LEVEL_UP_BANNER_SECONDS, false);

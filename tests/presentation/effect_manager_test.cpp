@@ -16,10 +16,11 @@ namespace {
 using Blast = void (EffectManager::*)(engine::Vec3);
 
 TEST_F(RoundPresentationTest, EveryBlastVibratesShortlyWithoutAFieldVerdict) {
+    EffectManager& e = *effects;
     const Blast blasts[] = {&EffectManager::HorizontalLineEffect, &EffectManager::VerticalLineEffect,
                             &EffectManager::Diagonal_R_BlockEffect, &EffectManager::Diagonal_L_BlockEffect,
                             &EffectManager::AroundBlockEffect};
-    for (Blast blast : blasts) (effects->*blast)({0, 0, 0});
+    for (Blast blast : blasts) (e.*blast)({0, 0, 0});
     EXPECT_EQ(backend.device.vibrations, (std::vector<int>(5, 300)));
     EXPECT_EQ(effects->m_sequentiallyErasedCount, 5);
     EXPECT_EQ(effects->horizontalLineEffects().size(), 1u);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/animation.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "round_presentation_fixture.h"
 #include "rules/animation_key.h"
@@ -33,6 +34,17 @@ TEST_F(RoundPresentationTest, EveryBlastVibratesShortlyWithoutAFieldVerdict) {
     effects->AllDeleteEffect();
     effects->ComboEffect({0, 0, 0});
     EXPECT_EQ(backend.device.vibrations.size(), 5u);
+}
+
+TEST_F(RoundPresentationTest, WithoutAVibratorABlastIsSilentAndNoError) {
+    engine::SetDeviceServices(nullptr);  // a machine with nothing to rumble
+    engine::Log::ClearRecent();
+    effects->HorizontalLineEffect({0, 0, 0});
+    GameData::PlayVibration(800);
+    engine::SetDeviceServices(&backend.device);
+    EXPECT_EQ(effects->horizontalLineEffects().size(), 1u);
+    for (const auto& line : engine::Log::Recent()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    EXPECT_TRUE(backend.device.vibrations.empty());
 }
 
 TEST_F(RoundPresentationTest, BlastsAndTheTouchFlashSpawnWhereAsked) {

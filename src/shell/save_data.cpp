@@ -140,6 +140,7 @@ SaveData::SaveDataBase::SaveDataBase(std::string path, std::string fileName)
 
 void SaveData::SaveDataBase::Load() {
     const std::string path = FilePath();
+    RemoveStaleTemporaries(Path, FileName);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         saveDictionary = {};
@@ -149,7 +150,6 @@ void SaveData::SaveDataBase::Load() {
         std::string text = ReadWholeFile(path);
         if (text.rfind(kBom, 0) == 0) text.erase(0, 3);
         saveDictionary = FromJson(Decrypt(text)).ToDictionary();
-        RemoveStaleTemporaries(Path, FileName);
     } catch (const std::exception& e) {
         saveDictionary = {};
         MessageBoxManager::ShowError(LOAD_FAILED_MESSAGE, e.what(), "SaveDataBase.Load " + path);

@@ -131,6 +131,7 @@ TEST_F(SaveAtomicTest, KilledWhileSavingLeavesOldOrNewNeverGarbage) {
         ASSERT_FALSE(engine::Log::Contains(SaveData::LOAD_FAILED_MESSAGE)) << "after kill " << kill;
         ASSERT_GE(generation, highest) << "after kill " << kill;
         ASSERT_EQ(SaveData::GetString("Payload"), Payload(generation)) << "after kill " << kill;
+        ASSERT_TRUE(OnlyTheSaveFileIsLeft()) << "a cut-off temporary file is cleared by the next start";
         highest = generation;
     }
     // The kills landed while saves were running, not only before the first one.

@@ -1,0 +1,50 @@
+#include "platform/sdl/synth/synth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "platform/sdl/synth/recipes.h"
+
+namespace engine::sdl::synth {
+namespace {
+
+const Recipe* Find(const std::string& name) {
+    for (const auto* list : {&MusicRecipes(), &EffectRecipes()})
+        for (const Recipe& r : *list)
+            if (name == r.name) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+bool HasRecipe(const std::string& clipName) { return Find(clipName) != nullptr; }
+
+Pcm Render(const assets::ClipEntry& clip) {
+    const size_t frames = static_cast<size_t>(clip.length * kSampleRate);
+    Pcm pcm;
+    if (const Recipe* r = Find(clip.name)) pcm = r->render(clip);
+    // The clip is exactly as long as the catalogue says, whatever the recipe made.
+    pcm.samples.resize(frames * 2, 0);
+    return pcm;
+}
+
+std::vector<Pcm> RenderAll(const std::vector<assets::ClipEntry>& clips, unsigned threads) {
+    std::vector<Pcm> out(clips.size());
+    // Longest first, so one long track does not finish last on its own.
+    std::vector<size_t> order(clips.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return clips[a].length > clips[b].length; });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < order.size(); k = next++) out[order[k]] = Render(clips[order[k]]);
+    };
+    std::vector<std::thread> pool;
+    const unsigned n = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(clips.size())));
+    for (unsigned i = 1; i < n; ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    return out;
+}
+
+}  // namespace engine::sdl::synth

@@ -46,7 +46,8 @@ int RunHeadless(const LaunchOptions& given) {
     engine::Log::SetConsoleEnabled(given.verbose);
     LaunchOptions options = given;
     Replay replay;
-    if (!options.replay.empty()) {
+    const bool replaying = !options.replay.empty();
+    if (replaying) {
         if (auto err = ReadReplay(options.replay, replay); !err.empty()) {
             std::cerr << "bolubo: " << err << '\n';
             return 2;
@@ -81,12 +82,12 @@ int RunHeadless(const LaunchOptions& given) {
     Replay recording;
     recording.settings = options;
     std::optional<Bot> bot;
-    if (options.bot && options.replay.empty()) bot.emplace(options.botSkill, options.seed);
+    if (options.bot && !replaying) bot.emplace(options.botSkill, options.seed);
     const long long frames = options.frames > 0 ? options.frames : kDefaultFrames;
     long long ran = 0;
     for (; ran < frames && !engine::Application::quitRequested(); ++ran) {
         engine::InputFrame input;
-        if (!options.replay.empty()) input = replay.frames[static_cast<size_t>(ran)];
+        if (replaying) input = replay.frames[static_cast<size_t>(ran)];
         else if (bot) {
             if (bot->roundOver() && options.frames <= 0) break;
             input = bot->Next();

@@ -291,6 +291,35 @@ TEST_F(HouseAdsTest, BannerShowsAtTheBottomCentreAndReportsShownClickedHidden) {
     EXPECT_TRUE(Ads().IsReady("banner")) << "hidden, not destroyed";
 }
 
+TEST_F(HouseAdsTest, BannerDrawsAboveScreensAndBelowDialogs) {
+    InitReady();
+    auto makeLayer = [](const char* name, int order, int& clicks) {
+        GameObject* canvas = GameObject::Create(name);
+        canvas->AddComponent<Canvas>()->sortingOrder = order;
+        GameObject* button = GameObject::Create(std::string(name) + "Button");
+        button->transform().SetParent(&canvas->transform(), false);
+        button->AddComponent<RectTransform>()->Stretch();
+        button->AddComponent<Image>();
+        button->AddComponent<Button>()->AddListener([&clicks] { ++clicks; });
+        return canvas;
+    };
+    int screen = 0, dialog = 0, banner = 0;
+    makeLayer("Screen", 20, screen);
+    Ads().ShowBanner("banner", {{}, {}, [&] { ++banner; }});
+    backend.Step();
+    const Vec2 bannerCentre = BannerStrip()->GetComponent<RectTransform>()->ScreenCenter();
+    backend.pointer().Tap(bannerCentre);
+    backend.Steps(2);
+    EXPECT_EQ(banner, 1);
+    EXPECT_EQ(screen, 0);
+
+    makeLayer("Dialog", 1000, dialog);
+    backend.pointer().Tap(bannerCentre);
+    backend.Steps(2);
+    EXPECT_EQ(dialog, 1);
+    EXPECT_EQ(banner, 1);
+}
+
 TEST_F(HouseAdsTest, BannerHiddenBeforeItAppearsNeverShows) {
     InitReady();
     int shown = 0;

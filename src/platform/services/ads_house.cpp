@@ -139,7 +139,7 @@ public:
         showingId_ = placementId;
         skipPressed_ = false;
         cardStart_ = Time::time();
-        card_ = house_ads::BuildCard(host_->transform(), NextPromotion(), testMode_, [this] {
+        card_ = house_ads::BuildCard(cardCanvas_->transform(), NextPromotion(), testMode_, [this] {
             if (card_.root && Time::time() - cardStart_ >= kSkipAfterSeconds) skipPressed_ = true;
         });
         house_ads::UpdateCard(card_, static_cast<float>(kCardSeconds), false);
@@ -190,12 +190,20 @@ public:
 private:
     // The host lives on the surviving scene; when the engine is shut down it is gone and so is
     // everything the service had on screen.
-    bool Alive() const { return static_cast<bool>(host_); }
+    bool Alive() const { return host_ && bannerCanvas_ && cardCanvas_; }
+
+    static GameObject* CreateCanvas(const char* name, int order) {
+        GameObject* g = GameObject::Create(name);
+        SceneManager::DontDestroyOnLoad(g);
+        g->AddComponent<Canvas>()->sortingOrder = order;
+        return g;
+    }
 
     void CreateHost() {
         GameObject* host = GameObject::Create("HouseAds");
         SceneManager::DontDestroyOnLoad(host);
-        host->AddComponent<Canvas>()->sortingOrder = house_ads::kCanvasSortingOrder;
+        bannerCanvas_ = CreateCanvas("HouseAdsBannerCanvas", house_ads::kBannerCanvasOrder);
+        cardCanvas_ = CreateCanvas("HouseAdsCardCanvas", house_ads::kCardCanvasOrder);
         host_ = host;
         // A host being torn down may still see this frame's update; only the current one pumps.
         host->AddComponent<HouseAdHost>()->pump = [this, self = Ref<GameObject>(host)] {
@@ -204,8 +212,10 @@ private:
     }
 
     void TearDown() {
-        if (GameObject* host = host_.get()) Destroy(host);
-        host_.reset();
+        for (Ref<GameObject>* g : {&host_, &bannerCanvas_, &cardCanvas_}) {
+            if (GameObject* object = g->get()) Destroy(object);
+            g->reset();
+        }
         card_ = {};
         showingId_.clear();
         bannerView_ = {};
@@ -254,7 +264,7 @@ private:
         if (card_.root) TickCard(now);
         if (bannerPending_ && !card_.root && IsReady("banner")) {
             bannerPending_ = false;
-            bannerView_ = house_ads::BuildBanner(host_->transform(), bannerPosition_, testMode_,
+            bannerView_ = house_ads::BuildBanner(bannerCanvas_->transform(), bannerPosition_, testMode_,
                                                  [this] { PostBanner(bannerOptions_.clickCallback); });
             PostBanner(bannerOptions_.showCallback);
         }
@@ -312,6 +322,8 @@ private:
     bool Listening(AdListener* l) const { return std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end(); }
 
     Ref<GameObject> host_;
+    Ref<GameObject> bannerCanvas_;
+    Ref<GameObject> cardCanvas_;
     bool initialized_ = false;
     bool testMode_ = true;
     std::string gameId_;

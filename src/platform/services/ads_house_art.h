@@ -10,8 +10,9 @@
 
 namespace engine::house_ads {
 
-// Above every screen of the game; the dialog draws below it.
-constexpr int kCanvasSortingOrder = 2000;
+// The banner draws above every screen and below the dialogs (1000); the card above everything.
+constexpr int kBannerCanvasOrder = 900;
+constexpr int kCardCanvasOrder = 2000;
 
 struct Promotion {
     const char* mode;      // the mode's name as the menus show it

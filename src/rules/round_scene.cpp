@@ -19,6 +19,7 @@
 #include "rules/game_over_manager.h"
 #include "rules/opening_manager.h"
 #include "rules/round_animations.h"
+#include "shell/camera_controller.h"
 
 namespace bolubo {
 namespace {
@@ -188,6 +189,8 @@ void BuildRoundScene(engine::Scene& scene) {
     AddInputToRoundScene(scene);
     AddPresentationToRoundScene(scene);
 
+    // The screen fit of this scene; the field's start applies it.
+    GameObject::Create("CameraController", &scene)->AddComponent<CameraController>();
     GameObject::Create("FieldManager", &scene)->AddComponent<FieldManager>();
     GameObject* canvas = GameObject::Create("RoundCanvas", &scene);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = kRoundCanvasOrder;

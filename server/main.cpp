@@ -3,6 +3,7 @@
 //   bolubo-leaderboard --db postgresql://user@host/dbname
 #include <CLI/CLI.hpp>
 #include <pthread.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <csignal>
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     app.add_option("--board-cache", config.boardCacheSeconds, "seconds a cached board top may be old (0: off)")
         ->check(CLI::Range(0.0, 3600.0));
     CLI11_PARSE(app, argc, argv);
+    // stdout carries only the "listening on" line; the log goes to stderr.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("bolubo-leaderboard"));
 
     std::string host;
     int port = 0;

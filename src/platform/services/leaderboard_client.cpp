@@ -11,6 +11,7 @@
 
 #include "platform/leaderboard.h"
 #include "platform/services/leaderboard_protocol.h"
+#include "platform/services/socket_bytes.h"
 
 namespace engine {
 namespace {
@@ -60,7 +61,8 @@ std::optional<Endpoint> ParseEndpoint(const std::string& url) {
 }
 
 // HTTP through cpp-httplib. The library's timeouts bound each read; a watchdog bounds the whole
-// exchange, so a server that trickles bytes cannot hold the worker past the request timeout.
+// exchange, so a server that trickles bytes cannot hold the worker past the request timeout, and
+// counts the bytes that arrive, so one that floods headers cannot fill the memory.
 class HttpTransport : public Transport {
 public:
     explicit HttpTransport(const LeaderboardSettings& settings)
@@ -86,6 +88,10 @@ public:
         client.set_write_timeout(Split(settings_.readTimeout).first, Split(settings_.readTimeout).second);
         client.set_keep_alive(false);
         client.set_follow_location(false);
+        client.set_socket_options([this](socket_t fd) {
+            std::lock_guard lock(mutex_);
+            socket_ = fd;
+        });
 
         std::string body;
         bool tooLarge = false;
@@ -107,10 +113,10 @@ public:
         httplib::Response res;
         httplib::Error error = httplib::Error::Success;
         const bool sent = client.send(req, res, error);
-        const bool timedOut = End();
+        const Stopped stopped = End();
 
-        if (timedOut) return {0, {}, "timed out"};
-        if (tooLarge) return {0, {}, "the answer was too large"};
+        if (stopped == Stopped::Flooded || tooLarge) return {0, {}, "the answer was too large"};
+        if (stopped == Stopped::TimedOut) return {0, {}, "timed out"};
         if (!sent) return {0, {}, httplib::to_string(error)};
         return {res.status, std::move(body), {}};
     }
@@ -130,18 +136,23 @@ private:
         {
             std::lock_guard lock(mutex_);
             current_ = &client;
+            socket_ = -1;
             timedOut_ = false;
+            flooded_ = false;
             deadline_ = Clock::now() + settings_.requestTimeout;
             if (aborted_) client.stop();
         }
         wake_.notify_all();
     }
 
-    // Returns whether the watchdog had to stop the exchange.
-    bool End() {
+    enum class Stopped { No, TimedOut, Flooded };
+    // Whether, and why, the watchdog had to stop the exchange.
+    Stopped End() {
         std::lock_guard lock(mutex_);
         current_ = nullptr;
-        return timedOut_ || aborted_;
+        socket_ = -1;
+        if (flooded_) return Stopped::Flooded;
+        return timedOut_ || aborted_ ? Stopped::TimedOut : Stopped::No;
     }
 
     void Watch() {
@@ -151,23 +162,31 @@ private:
                 wake_.wait(lock);
                 continue;
             }
-            if (Clock::now() >= deadline_) {
+            const auto received = SocketBytesReceived(socket_);
+            const bool flooded = received && *received > settings_.maxResponseBytes + kHeaderAllowance;
+            if (flooded || Clock::now() >= deadline_) {
                 timedOut_ = true;
+                flooded_ = flooded;
                 current_->stop();
                 current_ = nullptr;  // stopped once is enough
                 continue;
             }
-            wake_.wait_until(lock, deadline_);
+            wake_.wait_until(lock, std::min(deadline_, Clock::now() + kWatchInterval));
         }
     }
+
+    static constexpr uint64_t kHeaderAllowance = 64 * 1024;
+    static constexpr std::chrono::milliseconds kWatchInterval{10};
 
     const LeaderboardSettings settings_;
     const std::optional<Endpoint> endpoint_;
     std::mutex mutex_;
     std::condition_variable wake_;
     httplib::Client* current_ = nullptr;
+    int socket_ = -1;  // the exchange's socket, once the library has made it
     Clock::time_point deadline_{};
     bool timedOut_ = false;
+    bool flooded_ = false;
     bool aborted_ = false;
     bool stopping_ = false;
     std::thread watchdog_;  // last: starts once the fields above exist

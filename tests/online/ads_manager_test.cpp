@@ -386,6 +386,33 @@ TEST_F(HouseAdsGameTest, WantedBannerComesBackAfterAFullScreenCard) {
     EXPECT_TRUE(engine::Ads().IsBannerVisible()) << "still wanted, so shown again";
 }
 
+TEST_F(HouseAdsGameTest, FailedAdvertisementNeverLeavesTheRoundStuck) {
+    Start("always", false);
+    WaitForLoad();
+    round().SetState(GAME_STATE::LEVEL_UP);
+    field().SetLevelUpIndex(30);
+    ads().ShowAd(AdType::LevelUp);
+    backend.Steps(Frames(1.5));
+    ASSERT_NE(Card(), nullptr);
+    ASSERT_EQ(round().state(), GAME_STATE::ADS);
+    engine::Ads().Initialize("bolubo-android", true);  // the service starts over: the card is lost
+    backend.Steps(2);
+    EXPECT_EQ(round().state(), GAME_STATE::START);
+    EXPECT_EQ(GameData::User().UserLevel, 30);
+
+    WaitForLoad();
+    round().SetState(GAME_STATE::PLAY);
+    round().BeginPoinAds();
+    const int before = generator().createSpecialBlockCount();
+    ads().ShowAd(AdType::AdsPoin);
+    ASSERT_NE(Card(), nullptr);
+    engine::Ads().Initialize("bolubo-android", true);
+    backend.Steps(2);
+    EXPECT_FALSE(round().isPause());
+    EXPECT_EQ(generator().createSpecialBlockCount(), before);
+    EXPECT_TRUE(engine::Log::Contains("広告の表示に失敗しました"));
+}
+
 TEST_F(HouseAdsGameTest, UnknownFillSettingIsReportedAndFillsAlways) {
     Start("sometimes", false);
     EXPECT_TRUE(engine::Log::Contains("adsFill"));

@@ -101,9 +101,10 @@ Placement ChoosePlacement(const Grid<int>& field, int launchRow, const Hand& han
         }
     }
     if (options.empty()) return {};
-    // A weaker bot sometimes plays any move at all.
-    if (draw() >= skill) return options[static_cast<size_t>(draw() * static_cast<float>(options.size())) % options.size()];
-    return *std::max_element(options.begin(), options.end(), [](const Placement& a, const Placement& b) { return a.value < b.value; });
+    auto byValue = [](const Placement& a, const Placement& b) { return a.value < b.value; };
+    // A weaker bot more often plays its worst move, so that soak runs can also lose quickly.
+    if (draw() >= skill) return *std::min_element(options.begin(), options.end(), byValue);
+    return *std::max_element(options.begin(), options.end(), byValue);
 }
 
 }  // namespace bolubo::app

@@ -24,7 +24,8 @@ struct Hand {
 // The row a poin thrown up `column` comes to rest in, or -1 when the column cannot take one.
 int LandingRow(const Grid<int>& field, int column, int launchRow);
 
-// The best placement by the bot's judgement; `skill` 0..1 (lower plays worse, 0 at random),
+// The best placement by the bot's judgement; `skill` 0..1 is the share of moves it plays its
+// best (the others its worst),
 // `blocked` columns are left out. `draw` supplies random numbers in [0, 1).
 Placement ChoosePlacement(const Grid<int>& field, int launchRow, const Hand& hand, float skill,
                           const std::vector<int>& blocked, const std::function<float()>& draw);

@@ -87,7 +87,7 @@ TEST_F(PairFlick, TheNeighbourSearchTurnsThroughTheFourDirectionsOnceAndThenGive
         BootPair(field);
         driver().autoNext = false;  // the next pair would reset the orientation
         GameObject* m = main();
-        GameObject* s = sub();
+        const engine::Ref<GameObject> s = sub();
         FlickUp(c.column);
         UntilContact(m);
         for (auto [r, col] : c.filledLate) Put(r, col, FieldData::PURPLE);
@@ -96,10 +96,10 @@ TEST_F(PairFlick, TheNeighbourSearchTurnsThroughTheFourDirectionsOnceAndThenGive
         EXPECT_EQ(FieldData::Poins()(5, c.column).get(), m);
         EXPECT_EQ(two().angle(), c.angle);
         if (c.subPlaced) {
-            EXPECT_EQ(FieldData::Poins()(c.subCell.first, c.subCell.second).get(), s);
+            EXPECT_EQ(FieldData::Poins()(c.subCell.first, c.subCell.second).get(), s.get());
             EXPECT_EQ(CountPoins(), before + 2);
         } else {
-            EXPECT_TRUE(s->destroyPending()) << "a sub poin with no free neighbour is removed";
+            EXPECT_FALSE(s) << "a sub poin with no free neighbour is removed";
             EXPECT_EQ(CountPoins(), before + 1);
         }
         TearDown();

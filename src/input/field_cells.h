@@ -1,6 +1,9 @@
 #pragma once
 // Small reads of the field grid shared by both controllers. Every access stays inside the grid.
+#include <cmath>
+
 #include "platform/engine.h"
+#include "platform/render.h"
 #include "rules/field_data.h"
 
 namespace bolubo::field_cells {
@@ -38,5 +41,15 @@ inline engine::Vec2 PositionOf(const engine::GameObject& g) { return g.transform
 // A reference that reads as gone from the moment its object is destroyed, not only at the end of
 // the frame.
 inline bool IsGone(const engine::Ref<engine::GameObject>& g) { return !g || g->destroyPending(); }
+
+// Moves an object in the plane, keeping its depth.
+inline void SetPosition2D(engine::GameObject& g, engine::Vec2 p) {
+    g.transform().SetPosition({p.x, p.y, g.transform().position().z});
+}
+
+inline void SetSortingOrder(engine::GameObject* g, int order) {
+    if (!g) return;
+    if (auto* sr = g->GetComponent<engine::SpriteRenderer>()) sr->sortingOrder = order;
+}
 
 }  // namespace bolubo::field_cells

@@ -30,11 +30,6 @@ namespace {
 constexpr Vec2 kStockOffset{0.6f, 0.25f};  // stock poin beside the current one, world units
 constexpr int kHandSortingOrder = 10;
 
-void SetSortingOrder(GameObject* g, int order) {
-    if (!g) return;
-    if (auto* sr = g->GetComponent<engine::SpriteRenderer>()) sr->sortingOrder = order;
-}
-
 Vec3 FullScale() { return {FieldData::POINS_SIZE, FieldData::POINS_SIZE, 1}; }
 Vec3 HalfScale() { return {FieldData::POINS_SIZE * 0.5f, FieldData::POINS_SIZE * 0.5f, 1}; }
 

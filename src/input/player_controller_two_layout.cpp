@@ -52,13 +52,6 @@ void SetAlong(GameObject& g, AxisOffset axis, float value) {
     g.transform().SetLocalPosition(p);
 }
 
-void SetPosition2D(GameObject& g, Vec2 p) { g.transform().SetPosition({p.x, p.y, g.transform().position().z}); }
-
-void SetSortingOrder(GameObject* g, int order) {
-    if (!g) return;
-    if (auto* sr = g->GetComponent<engine::SpriteRenderer>()) sr->sortingOrder = order;
-}
-
 }  // namespace
 
 std::pair<int, int> PlayerController_Two::GetAngleIndex(bool isMainPoin) {

@@ -15,6 +15,8 @@ add_library(bolubo_leaderboard_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/rate_limiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/secure_random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session_cache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sqlite_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sqlite_group_commit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_rules.cpp)
 target_include_directories(bolubo_leaderboard_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -2,15 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <string_view>
-#include <unordered_map>
-
 #include "connection_pool.h"
+#include "sqlite_connection.h"
+#include "sqlite_group_commit.h"
 
 namespace bolubo::leaderboard {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+using sqlite::Connection;
+using sqlite::Connect;
+using sqlite::Statement;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players (
@@ -52,108 +53,6 @@ constexpr const char* kBoard =
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT ?2 OFFSET ?3";
 
-[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-    throw StoreError("sqlite " + std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-}
-
-struct Connection {
-    sqlite3* db = nullptr;
-    std::unordered_map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL constants above
-
-    ~Connection() {
-        for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
-        sqlite3_close_v2(db);
-    }
-
-    void Exec(const char* sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const std::string text = message ? message : sqlite3_errmsg(db);
-            sqlite3_free(message);
-            throw StoreError("sqlite: " + text);
-        }
-    }
-};
-
-// One run of a cached statement; resets it (and clears its bindings) when done.
-class Statement {
-public:
-    Statement(Connection& c, const char* sql) : db_(c.db) {
-        auto& slot = c.statements[sql];
-        if (!slot && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK)
-            Fail(db_, "prepare");
-        s_ = slot;
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-
-    Statement& Bind(int index, std::string_view text) {
-        Check(sqlite3_bind_text(s_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int index, int64_t value) {
-        Check(sqlite3_bind_int64(s_, index, value));
-        return *this;
-    }
-    // True while there is a row to read.
-    bool Step() {
-        const int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        Fail(db_, "step");
-    }
-    void Run() {
-        while (Step()) {}
-    }
-    std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
-        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s_, column))) : std::string();
-    }
-    int64_t Int(int column) const { return sqlite3_column_int64(s_, column); }
-
-private:
-    void Check(int rc) {
-        if (rc != SQLITE_OK) Fail(db_, "bind");
-    }
-    sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
-};
-
-// BEGIN IMMEDIATE takes the write lock up front, so a transaction never fails half-way on a
-// lock upgrade; without Commit() it rolls back.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(Connection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-    ~WriteTransaction() {
-        if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void Commit() {
-        c_.Exec("COMMIT");
-        done_ = true;
-    }
-
-private:
-    Connection& c_;
-    bool done_ = false;
-};
-
-std::unique_ptr<Connection> Connect(const std::string& path) {
-    auto c = std::make_unique<Connection>();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) Fail(c->db, "open");
-    sqlite3_extended_result_codes(c->db, 1);
-    sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
-    // FULL: a commit is on disk before the answer goes out, even if the machine loses power.
-    c->Exec("PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
-    return c;
-}
-
 class SqliteStore : public Store {
 public:
     SqliteStore(const std::string& path, int connections) {
@@ -167,38 +66,38 @@ public:
         sqlite3_free(message);
         if (mode != "wal") throw StoreError("sqlite: the database cannot use WAL mode");
         first->Exec(kSchema);
-        pool_.Add(std::move(first));
-        for (int i = 1; i < connections; ++i) pool_.Add(Connect(path));
+        writer_ = std::make_unique<sqlite::GroupCommit>(std::move(first));
+        for (int i = 0; i < connections; ++i) readers_.Add(Connect(path));
     }
 
     std::optional<PlayerLogin> Login(const std::string& customIdHash, bool create,
                                      const std::function<std::string()>& newPlayerId, int64_t now) override {
-        auto c = pool_.Acquire();
-        if (auto id = FindPlayer(*c, customIdHash)) return PlayerLogin{*id, false};
-        if (!create) return std::nullopt;
-        WriteTransaction tx(*c);
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            const std::string candidate = newPlayerId();
-            {
-                Statement insert(*c, kCreatePlayer);
-                insert.Bind(1, candidate).Bind(2, customIdHash).Bind(3, now).Run();
-            }
-            if (sqlite3_changes(c->db) == 1) {
-                tx.Commit();
-                return PlayerLogin{candidate, true};
-            }
-            if (auto id = FindPlayer(*c, customIdHash)) return PlayerLogin{*id, false};  // another login won
+        {
+            auto c = readers_.Acquire();
+            if (auto id = FindPlayer(*c, customIdHash)) return PlayerLogin{*id, false};
         }
-        throw StoreError("no free player id");
+        if (!create) return std::nullopt;
+        std::optional<PlayerLogin> login;
+        writer_->Run([&](Connection& c) {
+            for (int attempt = 0; attempt < 8 && !login; ++attempt) {
+                const std::string candidate = newPlayerId();
+                Statement(c, kCreatePlayer).Bind(1, candidate).Bind(2, customIdHash).Bind(3, now).Run();
+                if (sqlite3_changes(c.db) == 1) login = PlayerLogin{candidate, true};
+                else if (auto id = FindPlayer(c, customIdHash)) login = PlayerLogin{*id, false};  // another login won
+            }
+            if (!login) throw StoreError("no free player id");
+        });
+        return login;
     }
 
     void AddSession(const std::string& ticketHash, const std::string& playerId, int64_t expiresAt) override {
-        auto c = pool_.Acquire();
-        Statement(*c, kAddSession).Bind(1, ticketHash).Bind(2, playerId).Bind(3, expiresAt).Run();
+        writer_->Run([&](Connection& c) {
+            Statement(c, kAddSession).Bind(1, ticketHash).Bind(2, playerId).Bind(3, expiresAt).Run();
+        });
     }
 
     std::optional<SessionRecord> FindSession(const std::string& ticketHash) override {
-        auto c = pool_.Acquire();
+        auto c = readers_.Acquire();
         Statement s(*c, kFindSession);
         s.Bind(1, ticketHash);
         if (!s.Step()) return std::nullopt;
@@ -206,47 +105,25 @@ public:
     }
 
     void RemoveExpiredSessions(int64_t now) override {
-        auto c = pool_.Acquire();
-        Statement(*c, kRemoveExpired).Bind(1, now).Run();
+        writer_->Run([&](Connection& c) { Statement(c, kRemoveExpired).Bind(1, now).Run(); });
     }
 
     void SetDisplayName(const std::string& playerId, const std::string& displayName) override {
-        auto c = pool_.Acquire();
-        Statement(*c, kSetName).Bind(1, playerId).Bind(2, displayName).Run();
+        writer_->Run([&](Connection& c) { Statement(c, kSetName).Bind(1, playerId).Bind(2, displayName).Run(); });
     }
 
     std::vector<int64_t> UpdateStatistics(const std::string& playerId,
                                           const std::vector<StatisticUpdate>& updates) override {
-        auto c = pool_.Acquire();
         std::vector<int64_t> kept;
-        WriteTransaction tx(*c);
-        for (const StatisticUpdate& u : updates) {
-            std::optional<int64_t> stored;
-            {
-                Statement s(*c, kStatistic);
-                s.Bind(1, playerId).Bind(2, u.name);
-                if (s.Step()) stored = s.Int(0);
-            }
-            if (stored && *stored >= u.value) {
-                kept.push_back(*stored);
-                continue;
-            }
-            int64_t reached = 0;
-            {
-                Statement next(*c, kNextReach);
-                if (!next.Step()) throw StoreError("sqlite: the reach counter is missing");
-                reached = next.Int(0);
-                next.Run();
-            }
-            Statement(*c, kKeepStatistic).Bind(1, playerId).Bind(2, u.name).Bind(3, u.value).Bind(4, reached).Run();
-            kept.push_back(u.value);
-        }
-        tx.Commit();
+        writer_->Run([&](Connection& c) {
+            kept.clear();
+            for (const StatisticUpdate& u : updates) kept.push_back(Keep(c, playerId, u));
+        });
         return kept;
     }
 
     std::vector<BoardRow> FetchBoard(const std::string& statistic, int64_t start, int count) override {
-        auto c = pool_.Acquire();
+        auto c = readers_.Acquire();
         Statement s(*c, kBoard);
         s.Bind(1, statistic).Bind(2, static_cast<int64_t>(count)).Bind(3, start);
         std::vector<BoardRow> rows;
@@ -262,7 +139,26 @@ private:
         return s.Text(0);
     }
 
-    ConnectionPool<Connection> pool_;
+    // The larger of the stored and the sent value; a rise takes the next reach number.
+    static int64_t Keep(Connection& c, const std::string& playerId, const StatisticUpdate& u) {
+        {
+            Statement s(c, kStatistic);
+            s.Bind(1, playerId).Bind(2, u.name);
+            if (s.Step() && s.Int(0) >= u.value) return s.Int(0);
+        }
+        int64_t reached = 0;
+        {
+            Statement next(c, kNextReach);
+            if (!next.Step()) throw StoreError("sqlite: the reach counter is missing");
+            reached = next.Int(0);
+            next.Run();
+        }
+        Statement(c, kKeepStatistic).Bind(1, playerId).Bind(2, u.name).Bind(3, u.value).Bind(4, reached).Run();
+        return u.value;
+    }
+
+    std::unique_ptr<sqlite::GroupCommit> writer_;
+    ConnectionPool<Connection> readers_;
 };
 
 }  // namespace

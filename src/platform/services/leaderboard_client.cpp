@@ -88,6 +88,7 @@ public:
         client.set_write_timeout(Split(settings_.readTimeout).first, Split(settings_.readTimeout).second);
         client.set_keep_alive(false);
         client.set_follow_location(false);
+        client.set_tcp_nodelay(true);  // head and body go out at once, without waiting for an ack
         client.set_socket_options([this](socket_t fd) {
             std::lock_guard lock(mutex_);
             socket_ = fd;

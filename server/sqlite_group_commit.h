@@ -1,0 +1,42 @@
+#pragma once
+// Writes from many request threads, committed together: whoever finds the writer free runs every
+// write waiting at that moment in one transaction, each in its own savepoint, and one sync puts
+// them all on disk. Each caller returns only after the commit that holds its write.
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sqlite_connection.h"
+
+namespace bolubo::leaderboard::sqlite {
+
+class GroupCommit {
+public:
+    explicit GroupCommit(std::unique_ptr<Connection> writer) : writer_(std::move(writer)) {}
+
+    // Runs the work inside a transaction on the writer connection and waits for its commit.
+    // The work must not begin or end transactions itself. Rethrows what the work threw, or the
+    // commit's failure; either way none of the work's changes remain.
+    void Run(const std::function<void(Connection&)>& work);
+
+private:
+    struct Job {
+        const std::function<void(Connection&)>* work;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void Execute(const std::vector<Job*>& batch);
+
+    static constexpr size_t kMaxBatch = 512;
+
+    std::unique_ptr<Connection> writer_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::vector<Job*> waiting_;
+    bool writing_ = false;
+};
+
+}  // namespace bolubo::leaderboard::sqlite

@@ -158,7 +158,9 @@ void Bot::PlanAim() {
             Tap(mainScreen);
             Tap(mainScreen);
         } else {
-            Tap(mainScreen);  // a short tap on the main poin's column
+            // A short tap on the main poin's column, held a few frames: a one-frame first touch
+            // of a throw would count as a swipe.
+            Tap(mainScreen, 4);
         }
         return Wait(3);
     }

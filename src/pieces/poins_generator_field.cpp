@@ -19,7 +19,7 @@ namespace {
 constexpr int NONE = FieldData::NONE;
 constexpr float kNoticeLineY = 7.0f;  // world height at which an announced block counts as arrived
 constexpr int kMaxSeedAttempt = 10;   // from this attempt on a busy cell is taken anyway
-constexpr int kFiveColorAdsLevel = 60;
+constexpr int kAdsPoinLevel = 60;    // from this level index on, ads poins come more often
 // Passes of CheckCreate after which a field that keeps forming groups is left as it is.
 constexpr int kMaxCheckCreatePasses = 10000;
 
@@ -110,7 +110,7 @@ void PoinsGenerator::SetSpecialBlock(int nLine) {
 
 void PoinsGenerator::SetAdsPoin(int nLine) {
     const int roll = engine::Random::Range(1, MAX_PROBABILITY + 1);
-    const Band band = kAdsPoinBands[GameData::User().UserLevel < kFiveColorAdsLevel ? 0 : 1];
+    const Band band = kAdsPoinBands[GameData::User().UserLevel < kAdsPoinLevel ? 0 : 1];
     m_ojamaPoinProbability = engine::Random::Range(band.low, band.high);
     if (roll > m_ojamaPoinProbability) return;
     if (FieldData::Field().rows() == 0 || FieldData::Field().cols() == 0) return;

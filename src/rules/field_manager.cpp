@@ -204,7 +204,8 @@ void FieldManager::Move() {
 void FieldManager::SetDeleteLevelUp(int line) {
     const size_t before = m_deletePoins.size();
     const int first = StartChainFromNth();
-    for (int r = first; r < first + line && r < Rows(); ++r)
+    const int end = first + std::clamp(line, 0, Rows());
+    for (int r = first; r < end && r < Rows(); ++r)
         for (int c = 0; c < Cols(); ++c)
             if (Code(r, c) != FieldData::NONE) TakeForDelete(r, c);
     if (m_deletePoins.size() == before) return;

@@ -88,8 +88,9 @@ void FieldManager::AllCheck_AdjoiningCount(int x, int y, int& counter) {
 void FieldManager::SetDeletePoins(int x, int y) { MarkGroup(x, y, StartChainFromNth()); }
 
 void FieldManager::MarkGroup(int x, int y, int topRow) {
-    if (!InField(y, x)) return;
     const int k = Code(y, x);
+    // Only a poin can be marked: an empty or already marked cell would spread without end.
+    if (!InField(y, x) || k == FieldData::NONE || k == FieldData::DELETE) return;
     FieldData::Field()(y, x) = FieldData::DELETE;
     if (engine::GameObject* poin = PoinAt(y, x)) m_deletePoins.emplace_back(poin);
 

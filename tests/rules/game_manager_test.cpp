@@ -244,6 +244,8 @@ struct GameOverCase {
     bool scoreButton;
 };
 
+void PrintTo(const GameOverCase& c, std::ostream* os) { *os << c.name; }
+
 class GameOver : public RoundLoop, public ::testing::WithParamInterface<GameOverCase> {};
 
 TEST_P(GameOver, ThePopUpShowsOnceAndKeepsOnlyAStrictlyHigherScore) {
@@ -341,6 +343,8 @@ struct ExitCase {
     const char* scene;
     int scoreAfter;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class WaysOut : public RoundLoop, public ::testing::WithParamInterface<ExitCase> {};
 

@@ -151,12 +151,13 @@ TEST_F(EngineTest, StartRunsOnceBeforeFirstUpdate) {
 }
 
 namespace {
+// Outlives the changer, which goes with its scene.
+std::string g_sceneSeenAfterLoad;
 struct SceneChanger : Component {
-    std::string sceneSeenAfterLoad;
     void Update() override {
         if (Time::frameCount() == 2) {
             SceneManager::LoadScene("B");
-            sceneSeenAfterLoad = SceneManager::activeScene()->name();
+            g_sceneSeenAfterLoad = SceneManager::activeScene()->name();
         }
     }
 };
@@ -165,13 +166,13 @@ struct SceneChanger : Component {
 TEST_F(EngineTest, SceneChangeTakesEffectNextFrameAndKeepsSurvivors) {
     auto* keeper = GameObject::Create("keeper");
     SceneManager::DontDestroyOnLoad(keeper);
-    auto* changer = GameObject::Create("changer")->AddComponent<SceneChanger>();
+    GameObject::Create("changer")->AddComponent<SceneChanger>();
     auto* local = GameObject::Create("local")->AddComponent<Counter>();
     Ref<Counter> localRef = local;
     Ref<GameObject> keeperRef = keeper;
 
     backend.Steps(2);
-    EXPECT_EQ(changer->sceneSeenAfterLoad, "A");  // not yet changed inside the handler
+    EXPECT_EQ(g_sceneSeenAfterLoad, "A");  // not yet changed inside the handler
     EXPECT_EQ(SceneManager::activeScene()->name(), "B");
     EXPECT_FALSE(localRef);
     EXPECT_TRUE(keeperRef);

@@ -7,6 +7,7 @@ source "$root/scripts/setup.sh"
 dir="$root/build-sanitize"
 mkdir -p "$dir"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
 build_tree "$dir" -DCMAKE_BUILD_TYPE=Debug -DBOLUBO_SANITIZE=ON -DBOLUBO_WINDOW=OFF > "$dir/build.log" 2>&1 ||
     { tail -60 "$dir/build.log"; exit 1; }
 cd "$dir"

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
         server.Stop();
     });
     // Tests and scripts read this line to learn the port.
-    std::printf("bolubo-leaderboard listening on %s:%d (%s)\n", host.c_str(), bound, where.c_str());
+    const std::string shownHost = host.find(':') == std::string::npos ? host : "[" + host + "]";
+    std::printf("bolubo-leaderboard listening on %s:%d (%s)\n", shownHost.c_str(), bound, where.c_str());
     std::fflush(stdout);
     const bool ok = server.Serve();
     pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the stopper if serving ended by itself

@@ -331,6 +331,9 @@ TEST_P(ServiceTest, StoresSqlMetacharactersVerbatimAndRunsNothing) {
     const HttpResponse odd =
         f.Post("/v1/leaderboard", {{"statistic", "Score' OR 1=1 --"}, {"start", 0}, {"maxResults", 10}}, asker.ticket);
     EXPECT_EQ(ServiceFixture::Code(odd), "unknown_statistic");
+    const HttpResponse oddUpdate = f.Post(
+        "/v1/statistics", {{"statistics", {{{"name", "Score'; DROP TABLE statistics; --"}, {"value", 1}}}}}, asker.ticket);
+    EXPECT_EQ(ServiceFixture::Code(oddUpdate), "unknown_statistic");
     const json board = f.Board(asker);
     ASSERT_EQ(board.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -1,1 +1,2 @@
 include(${CMAKE_CURRENT_SOURCE_DIR}/server.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/window.cmake)

@@ -19,6 +19,7 @@ struct WindowOptions {
     bool fullscreen = false;
     std::vector<Screenshot> screenshots;
     long long maxFrames = -1;       // stop after this many steps; -1 runs until the window closes
+    std::string filesDir;           // the game's private files; empty: SDL's per-user preference path
     std::string title = "Bolubo Puzzle";
 };
 

@@ -1,0 +1,60 @@
+#include "platform/sdl/clip_bank.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace engine::sdl {
+namespace {
+
+// The title music plays first, the round's music next, the last stage's much later.
+int MusicPriority(const std::string& name) {
+    const char* order[] = {"TitleBgm", "MainBgm", "LastStageBgm_1", "LastStageBgm_2"};
+    for (int i = 0; i < 4; ++i)
+        if (name == order[i]) return i;
+    return 4;
+}
+
+}  // namespace
+
+ClipBank::~ClipBank() {
+    for (auto& t : workers_) t.join();
+}
+
+void ClipBank::Start(unsigned threads) {
+    if (!slots_.empty()) return;
+    for (const auto& c : assets::AudioCatalogue()) {
+        auto slot = std::make_unique<Slot>();
+        slot->clip = c;
+        slots_.push_back(std::move(slot));
+    }
+    std::stable_sort(slots_.begin(), slots_.end(), [](const auto& a, const auto& b) {
+        if (a->clip.music != b->clip.music) return !a->clip.music;
+        return MusicPriority(a->clip.name) < MusicPriority(b->clip.name);
+    });
+    for (unsigned i = 0; i < std::max(1u, threads); ++i) workers_.emplace_back([this] { Work(); });
+}
+
+void ClipBank::Work() {
+    for (size_t i = next_++; i < slots_.size(); i = next_++) {
+        slots_[i]->pcm = synth::Render(slots_[i]->clip);
+        slots_[i]->ready.store(true, std::memory_order_release);
+    }
+}
+
+const synth::Pcm* ClipBank::Find(std::string_view name) const {
+    for (const auto& s : slots_)
+        if (s->clip.name == name) return s->ready.load(std::memory_order_acquire) ? &s->pcm : nullptr;
+    return nullptr;
+}
+
+void ClipBank::Wait(bool musicToo) const {
+    for (const auto& s : slots_) {
+        if (s->clip.music && !musicToo) continue;
+        while (!s->ready.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void ClipBank::WaitForEffects() const { Wait(false); }
+void ClipBank::WaitForAll() const { Wait(true); }
+
+}  // namespace engine::sdl

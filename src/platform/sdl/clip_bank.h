@@ -1,0 +1,42 @@
+#pragma once
+// The synthesised clips, rendered by worker threads at start-up: the effects first (the game
+// waits for them before it boots), then the music tracks in the order the game needs them.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/synth/synth.h"
+
+namespace engine::sdl {
+
+class ClipBank {
+public:
+    ClipBank() = default;
+    ~ClipBank();
+    ClipBank(const ClipBank&) = delete;
+    ClipBank& operator=(const ClipBank&) = delete;
+
+    void Start(unsigned threads);
+    // The samples of a clip, or null while it is still being rendered (or has no entry).
+    const synth::Pcm* Find(std::string_view name) const;
+    void WaitForEffects() const;
+    void WaitForAll() const;
+
+private:
+    struct Slot {
+        assets::ClipEntry clip;
+        synth::Pcm pcm;
+        std::atomic<bool> ready{false};
+    };
+    void Work();
+    void Wait(bool musicToo) const;
+
+    std::vector<std::unique_ptr<Slot>> slots_;  // in render order
+    std::atomic<size_t> next_{0};
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace engine::sdl

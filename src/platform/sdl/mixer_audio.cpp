@@ -1,0 +1,151 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/log.h"
+#include "platform/sdl/clip_bank.h"
+
+namespace engine::sdl {
+namespace {
+constexpr int kChannels = 24;  // effects that can overlap at once
+constexpr double kRate = synth::kSampleRate;
+}  // namespace
+
+MixerAudio::MixerAudio(const ClipBank& bank) : bank_(bank) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        LogWarning(std::string("no audio: ") + SDL_GetError());
+        return;
+    }
+    // The mixer converts to whatever the device wants; the game's samples stay 44.1 kHz stereo.
+    if (Mix_OpenAudioDevice(synth::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        LogWarning(std::string("no audio device: ") + Mix_GetError());
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    Mix_HookMusic(&MixerAudio::Pull, this);
+}
+
+MixerAudio::~MixerAudio() {
+    if (!open_) return;
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+}
+
+void MixerAudio::Pull(void* self, Uint8* stream, int bytes) {
+    static_cast<MixerAudio*>(self)->Fill(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / 4);
+}
+
+void MixerAudio::Fill(int16_t* out, size_t frames) {
+    std::memset(out, 0, frames * 4);
+    std::lock_guard lock(mutex_);
+    if (!playing_ || paused_) return;
+    // A track still being rendered plays as silence from the right position, so the game's
+    // music clock is the same whether or not the samples are ready.
+    const synth::Pcm* pcm = bank_.Find(clip_);
+    const float gain = std::clamp(volume_, 0.0f, 1.0f);
+    for (size_t i = 0; i < frames; ++i) {
+        if (position_ >= length_) {
+            if (!loop_ || length_ == 0) {
+                playing_ = false;
+                return;
+            }
+            position_ = 0;
+        }
+        if (pcm && position_ < pcm->frames()) {
+            out[2 * i] = static_cast<int16_t>(pcm->samples[2 * position_] * gain);
+            out[2 * i + 1] = static_cast<int16_t>(pcm->samples[2 * position_ + 1] * gain);
+        }
+        ++position_;
+    }
+}
+
+void MixerAudio::AdvanceLocked(size_t frames) {
+    if (!playing_ || paused_) return;
+    position_ += frames;
+    if (position_ < length_) return;
+    if (loop_ && length_ > 0) {
+        position_ %= length_;
+    } else {
+        position_ = length_;
+        playing_ = false;
+    }
+}
+
+void MixerAudio::Pump(double realSeconds) {
+    if (open_ || realSeconds <= 0) return;
+    std::lock_guard lock(mutex_);
+    AdvanceLocked(static_cast<size_t>(std::lround(realSeconds * kRate)));
+}
+
+void MixerAudio::PlayMusic(const AudioClip& clip, float volume, bool loop, float startSeconds) {
+    std::lock_guard lock(mutex_);
+    clip_ = clip.name;
+    length_ = static_cast<size_t>(clip.length * kRate);
+    loop_ = loop;
+    volume_ = volume;
+    size_t start = static_cast<size_t>(std::max(0.0f, startSeconds) * kRate);
+    if (start >= length_) start = loop && length_ > 0 ? start % length_ : length_;
+    position_ = start;
+    playing_ = position_ < length_;
+    paused_ = false;
+}
+
+void MixerAudio::StopMusic() {
+    std::lock_guard lock(mutex_);
+    playing_ = false;
+    paused_ = false;
+    position_ = 0;
+}
+
+void MixerAudio::PauseMusic() {
+    std::lock_guard lock(mutex_);
+    if (playing_) paused_ = true;
+}
+
+void MixerAudio::ResumeMusic() {
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+}
+
+void MixerAudio::SetMusicVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    volume_ = volume;
+}
+
+float MixerAudio::MusicPosition() const {
+    std::lock_guard lock(mutex_);
+    if (!playing_ && !paused_) return 0;
+    return static_cast<float>(position_ / kRate);
+}
+
+bool MixerAudio::MusicPlaying() const {
+    std::lock_guard lock(mutex_);
+    return playing_ && !paused_;
+}
+
+void MixerAudio::PlayEffect(const AudioClip& clip, float volume) {
+    if (!open_) return;
+    Mix_Chunk*& chunk = chunks_[clip.name];
+    if (!chunk) {
+        const synth::Pcm* pcm = bank_.Find(clip.name);
+        if (!pcm) {
+            chunks_.erase(clip.name);
+            return;
+        }
+        chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->samples.data())),
+                                  static_cast<Uint32>(pcm->samples.size() * sizeof(int16_t)));
+        if (!chunk) {
+            chunks_.erase(clip.name);
+            return;
+        }
+    }
+    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,54 @@
+#pragma once
+// The engine's audio device over SDL_mixer: one music player that the mixer pulls samples from
+// (so position, loop, pause and resume are exact to the sample), and effects on mixer channels,
+// where they overlap. Without a sound device the music clock still runs, in real time.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/audio.h"
+
+namespace engine::sdl {
+
+class ClipBank;
+
+class MixerAudio : public AudioDevice {
+public:
+    explicit MixerAudio(const ClipBank& bank);
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    bool hasDevice() const { return open_; }
+    // Advances the music clock when there is no device to pull samples.
+    void Pump(double realSeconds);
+
+    void PlayMusic(const AudioClip& clip, float volume, bool loop, float startSeconds) override;
+    void StopMusic() override;
+    void PauseMusic() override;
+    void ResumeMusic() override;
+    void SetMusicVolume(float volume) override;
+    float MusicPosition() const override;
+    bool MusicPlaying() const override;
+    void PlayEffect(const AudioClip& clip, float volume) override;
+
+private:
+    static void Pull(void* self, Uint8* stream, int bytes);
+    void Fill(int16_t* out, size_t frames);
+    void AdvanceLocked(size_t frames);
+
+    const ClipBank& bank_;
+    bool open_ = false;
+    mutable std::mutex mutex_;  // the mixer's thread reads the music state
+    std::string clip_;
+    size_t length_ = 0;  // frames
+    size_t position_ = 0;
+    bool loop_ = false, playing_ = false, paused_ = false;
+    float volume_ = 1;
+    std::map<std::string, Mix_Chunk*> chunks_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,348 @@
+#include "platform/sdl/window_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "platform/assets/catalogue.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/sdl/clip_bank.h"
+#include "platform/sdl/desktop_services.h"
+#include "platform/sdl/frame_renderer.h"
+#include "platform/sdl/input_collector.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_store.h"
+#include "platform/share.h"
+#include "platform/ui.h"
+
+namespace engine::sdl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Taken when the program is loaded, so the start-up time includes everything before the window.
+const Clock::time_point g_processStart = Clock::now();
+
+constexpr int kMaxStepsPerDraw = 5;      // a longer stall is dropped, not caught up
+constexpr Uint64 kResizeSettleMs = 250;  // repaint the art once the window stops changing size
+
+double Millis(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double, std::milli>(to - from).count(); }
+
+unsigned Workers() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// SDL, its image and font libraries, for the life of the window.
+struct SdlLibraries {
+    bool ok = false;
+    SdlLibraries() {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            std::cerr << "bolubo: cannot start SDL: " << SDL_GetError() << '\n';
+            return;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
+        if (TTF_Init() != 0) {
+            std::cerr << "bolubo: cannot start SDL_ttf: " << TTF_GetError() << '\n';
+            return;
+        }
+        IMG_Init(IMG_INIT_PNG);
+        ok = true;
+    }
+    ~SdlLibraries() {
+        IMG_Quit();
+        if (TTF_WasInit()) TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+// The window, its renderer and the texture each frame is drawn into (kept, so that the share
+// picture and screenshots can be read back at any time).
+class Window {
+public:
+    bool Open(const WindowOptions& o) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+        if (!window_) {
+            std::cerr << "bolubo: cannot open a window: " << SDL_GetError() << '\n';
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) {
+            std::cerr << "bolubo: cannot create a renderer: " << SDL_GetError() << '\n';
+            return false;
+        }
+        return Resize();
+    }
+    ~Window() {
+        if (target_) SDL_DestroyTexture(target_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    // Follows the window's drawable size; the engine's screen is that many pixels.
+    bool Resize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+        if (target_ && w == pixels_.x && h == pixels_.y) return true;
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!target_) {
+            std::cerr << "bolubo: cannot create the frame texture: " << SDL_GetError() << '\n';
+            return false;
+        }
+        pixels_ = {w, h};
+        Screen::SetSize(w, h);
+        return true;
+    }
+
+    void BeginDraw() { SDL_SetRenderTarget(renderer_, target_); }
+
+    void Present() {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // The last drawn frame as a PNG.
+    bool Capture(const std::string& path) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixels_.x, pixels_.y, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return false;
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, target_);
+        const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+        SDL_SetRenderTarget(renderer_, previous);
+        const bool saved = read && IMG_SavePNG(surface, path.c_str()) == 0;
+        if (!saved) LogError("screen capture to " + path + " failed: " + (read ? IMG_GetError() : SDL_GetError()));
+        SDL_FreeSurface(surface);
+        return saved;
+    }
+
+    void ToggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    SDL_Point points() const {
+        SDL_Point p{1, 1};
+        SDL_GetWindowSize(window_, &p.x, &p.y);
+        return p;
+    }
+    SDL_Point pixels() const { return pixels_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    SDL_Point pixels_{0, 0};
+};
+
+// Drops the last UTF-8 character of a string.
+void PopCharacter(std::string& s) {
+    while (!s.empty()) {
+        const unsigned char c = static_cast<unsigned char>(s.back());
+        s.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+}
+
+size_t CharacterCount(const std::string& s) {
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Typing into the focused text field (name entry).
+class TextEntry {
+public:
+    // Starts or stops the platform's text input as a field gains or loses focus.
+    void Follow(const Window& window) {
+        InputField* field = UI::focusedField();
+        const bool typing = field && field->focused && field->isActiveAndEnabled();
+        if (typing && !active_) {
+            SDL_StartTextInput();
+            if (auto* rt = field->gameObject().GetComponent<RectTransform>()) {
+                const Rect r = rt->ScreenRect();
+                const float sx = static_cast<float>(window.points().x) / static_cast<float>(window.pixels().x);
+                const float sy = static_cast<float>(window.points().y) / static_cast<float>(window.pixels().y);
+                SDL_Rect area{static_cast<int>(r.x * sx), static_cast<int>((Screen::height() - r.y - r.height) * sy),
+                              static_cast<int>(r.width * sx), static_cast<int>(r.height * sy)};
+                SDL_SetTextInputRect(&area);
+            }
+        } else if (!typing && active_) {
+            SDL_StopTextInput();
+        }
+        active_ = typing;
+    }
+    bool active() const { return active_; }
+
+    void Handle(const SDL_Event& e) {
+        InputField* field = UI::focusedField();
+        if (!active_ || !field || !field->focused) return;
+        if (e.type == SDL_TEXTINPUT) {
+            std::string add = e.text.text;
+            while (field->characterLimit > 0 && !add.empty() &&
+                   CharacterCount(field->text) + CharacterCount(add) > static_cast<size_t>(field->characterLimit))
+                PopCharacter(add);
+            field->text += add;
+        } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) {
+            PopCharacter(field->text);
+        } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+            field->focused = false;
+            if (field->onEndEdit) field->onEndEdit(field->text);
+        }
+    }
+
+private:
+    bool active_ = false;
+};
+
+}  // namespace
+
+std::optional<Screenshot> ParseScreenshot(const std::string& spec, std::string& error) {
+    const size_t colon = spec.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= spec.size()) {
+        error = "screenshot '" + spec + "' is not FRAME:PATH";
+        return std::nullopt;
+    }
+    const std::string frame = spec.substr(0, colon);
+    if (!std::all_of(frame.begin(), frame.end(), [](char c) { return c >= '0' && c <= '9'; }) || frame.size() > 12) {
+        error = "screenshot frame '" + frame + "' is not a frame number";
+        return std::nullopt;
+    }
+    return Screenshot{std::stoll(frame), spec.substr(colon + 1)};
+}
+
+int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
+    // Sound renders on its own threads while the window opens and the art is painted.
+    ClipBank clips;
+    clips.Start(std::max(1u, Workers() / 2));
+
+    SdlLibraries sdl;
+    if (!sdl.ok) return 1;
+    SDL_StopTextInput();
+    Window window;
+    if (!window.Open(options)) return 1;
+
+    const auto artStart = Clock::now();
+    TextureStore textures(window.renderer());
+    textures.Build(TextureStore::DensityFor(Screen::width(), Screen::height()), Workers());
+    const auto artEnd = Clock::now();
+    TextRenderer text(window.renderer());
+    clips.WaitForEffects();
+    const auto soundEnd = Clock::now();
+
+    MixerAudio audio(clips);
+    InputCollector input;
+    DesktopDevice device(options.filesDir, [&input] { return input.firstController(); });
+    ShareSheet& previousShare = Shares();
+    CapturingShareSheet share(previousShare, [&window](const std::string& path) { return window.Capture(path); });
+    SetAudioDevice(&audio);
+    SetDeviceServices(&device);
+    SetShareSheet(&share);
+    assets::RegisterCatalogue();
+
+    FrameRenderer frames(window.renderer(), textures, text);
+    Runtime::SetRenderHook([&] {
+        window.BeginDraw();
+        frames.Draw();
+    });
+
+    int exitCode = 0;
+    auto finish = [&] {
+        Runtime::SetRenderHook(nullptr);
+        Runtime::Shutdown();
+        SetShareSheet(&previousShare);
+        SetDeviceServices(nullptr);
+        SetAudioDevice(nullptr);
+        return exitCode;
+    };
+
+    try {
+        boot();
+    } catch (const std::exception& e) {
+        std::cerr << "bolubo: start-up failed: " << e.what() << '\n';
+        exitCode = 1;
+        return finish();
+    }
+
+    TextEntry typing;
+    double backlog = 0;
+    auto last = Clock::now();
+    bool firstFrame = true;
+    Uint64 resizedAt = 0;
+    bool running = true;
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window.ToggleFullscreen();
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                if (!window.Resize()) running = false;
+                resizedAt = SDL_GetTicks64();
+            }
+            typing.Handle(e);
+            input.Handle(e, window.points(), window.pixels());
+        }
+        if (resizedAt && SDL_GetTicks64() - resizedAt > kResizeSettleMs) {
+            resizedAt = 0;
+            const double wanted = TextureStore::DensityFor(Screen::width(), Screen::height());
+            if (wanted > textures.density() * 1.15 || wanted < textures.density() * 0.6) textures.Build(wanted, Workers());
+        }
+        typing.Follow(window);
+        input.SetTyping(typing.active());
+
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        audio.Pump(elapsed);
+        backlog = std::min(backlog + elapsed, kMaxStepsPerDraw * static_cast<double>(Time::kStep));
+        int steps = static_cast<int>(backlog / Time::kStep);
+        if (firstFrame) steps = std::max(steps, 1);
+        backlog = std::max(0.0, backlog - steps * static_cast<double>(Time::kStep));
+
+        bool drew = false;
+        for (int s = 0; s < steps && running; ++s) {
+            const long long next = Time::frameCount() + 1;
+            const auto shot = std::find_if(options.screenshots.begin(), options.screenshots.end(),
+                                           [next](const Screenshot& sc) { return sc.frame == next; });
+            const bool render = s == steps - 1 || shot != options.screenshots.end();
+            Runtime::Step(input.NextFrame(), render);
+            drew = drew || render;
+            for (const auto& sc : options.screenshots)
+                if (sc.frame == Time::frameCount() && !window.Capture(sc.path)) exitCode = 1;
+            if (options.maxFrames >= 0 && Time::frameCount() >= options.maxFrames) running = false;
+            if (Application::quitRequested()) running = false;
+        }
+        if (drew) {
+            window.Present();
+            if (firstFrame) {
+                firstFrame = false;
+                LogInfo("first frame " + std::to_string(std::lround(Millis(g_processStart, Clock::now()))) +
+                        " ms after start (art " + std::to_string(std::lround(Millis(artStart, artEnd))) + " ms, sound effects ready at " +
+                        std::to_string(std::lround(Millis(g_processStart, soundEnd))) + " ms)");
+            }
+        }
+        if (steps == 0) SDL_Delay(1);
+    }
+    return finish();
+}
+
+}  // namespace engine::sdl

@@ -60,9 +60,9 @@ start_cluster() {
     for attempt in 1 2 3 4 5 6 7 8; do
         port=$((20000 + RANDOM % 40000))
         port_in_use "$port" && continue
-        # Durable commits as in production: the tests check what an acknowledged update leaves.
+        # Durability stays at its defaults: the tests check what an acknowledged update leaves.
         if "${as_owner[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-            -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=200" start > /dev/null; then
+            -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=400" start > /dev/null; then
             break
         fi
         port=""

@@ -22,7 +22,7 @@ protected:
         if (!db.available()) GTEST_SKIP() << "no PostgreSQL test cluster here";
     }
     std::vector<std::string> Flags(std::vector<std::string> extra = {}) const {
-        std::vector<std::string> flags{"--listen", "127.0.0.1:0", "--db", db.spec()};
+        std::vector<std::string> flags{"--listen", "127.0.0.1:0", "--db", db.spec(), "--db-connections", "4"};
         flags.insert(flags.end(), extra.begin(), extra.end());
         return flags;
     }

@@ -70,6 +70,11 @@ inline constexpr const char* kChainCaption = "caption_chain";    // "CHAIN"
 inline constexpr const char* kLevelCaption = "caption_level";    // "LEVEL"
 inline constexpr const char* kScoreCaption = "caption_score";    // "SCORE"
 inline constexpr const char* kHighScoreCaption = "caption_high_score";  // "BEST"
+// Leaderboard places: ordinal suffixes for 1, 2, 3 and every other place (72 x 48), and the
+// medals of places 1 to 3 (96 x 96).
+inline constexpr const char* kRankSuffix[4] = {"caption_rank_st", "caption_rank_nd", "caption_rank_rd",
+                                               "caption_rank_th"};
+inline constexpr const char* kRankMedal[3] = {"medal_gold", "medal_silver", "medal_bronze"};
 
 // ---- stage backdrops and the border line (canvas sprites)
 

@@ -88,6 +88,11 @@ void AddReadOuts(std::vector<SpriteEntry>& out) {
     out.push_back(Lettered(art::kLevelCaption, 220, 70, ArtKind::Caption, white, "LEVEL"));
     out.push_back(Lettered(art::kScoreCaption, 220, 70, ArtKind::Caption, white, "SCORE"));
     out.push_back(Lettered(art::kHighScoreCaption, 200, 70, ArtKind::Caption, gold, "BEST"));
+    const char* const suffixes[4] = {"st", "nd", "rd", "th"};
+    for (int i = 0; i < 4; ++i) out.push_back(Lettered(art::kRankSuffix[i], 72, 48, ArtKind::Caption, white, suffixes[i]));
+    const int medalStyles[3] = {gold, white, static_cast<int>(CaptionStyle::Red)};
+    for (int i = 0; i < 3; ++i)
+        out.push_back(Lettered(art::kRankMedal[i], 96, 96, ArtKind::Caption, medalStyles[i], "\u2605"));
     out.push_back(Lettered(art::kAllDeleteCaption, 720, 180, ArtKind::Caption, gold, "ALL CLEAR!"));
     out.push_back(Lettered(art::kResumePrompt, 800, 140, ArtKind::Caption, white, "TAP TO RESUME"));
     out.push_back(Lettered(art::kTapToStart, 800, 140, ArtKind::Caption, white, "TAP TO START"));

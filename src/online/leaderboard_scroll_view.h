@@ -1,7 +1,7 @@
 #pragma once
 // A vertical list that the player drags: it stacks the children of its content object from the
 // top, moves them with the pointer held inside its own rectangle, stops at both ends, and hides
-// the rows that lie outside it (the canvas draws no masks).
+// the rows that do not lie wholly inside it (the canvas draws no masks).
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -22,6 +22,7 @@ public:
     void ScrollTo(float position);
 
 private:
+    engine::RectTransform* ViewRect() const;
     bool m_dragging = false;
     float m_lastPointerY = 0;  // screen pixels
 };

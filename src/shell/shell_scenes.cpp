@@ -1,5 +1,6 @@
 #include "shell/shell_scenes.h"
 
+#include "online/my_score_scene.h"
 #include "platform/assets/art_names.h"
 #include "platform/engine.h"
 #include "rules/game_data.h"
@@ -101,8 +102,7 @@ void RegisterShellScenes() {
     engine::SceneManager::Register(GameData::Scene_DataCheck, BuildDataCheckScene);
     engine::SceneManager::Register(GameData::Scene_Title, BuildTitleScene);
     engine::SceneManager::Register(GameData::Scene_ModeSelect, BuildSelectModeScene);
-    if (!engine::SceneManager::IsRegistered(GameData::Scene_Score))
-        engine::SceneManager::Register(GameData::Scene_Score, BuildMyScorePlaceholderScene);
+    RegisterMyScoreScene();
     engine::SceneManager::Register(GameData::Scene_Option, BuildOptionScene);
     MessageBoxManager::RegisterTemplate();
     CreditsList::RegisterResource();

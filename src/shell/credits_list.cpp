@@ -13,57 +13,27 @@ constexpr const char* kCredits = R"(Bolubo Puzzle
 
 企画・プログラム・グラフィック・サウンド
 Bolubo Puzzle 開発チーム
+（絵と音はすべてゲームの中で生成しています）
 
-絵と音はすべてゲームの中で生成しています。
+―― 使用しているソフトウェアとライセンス ――
 
-―― 使用しているソフトウェア ――
+SDL2 / SDL2_mixer / SDL2_ttf / SDL2_image : zlib
+cairo : LGPL 2.1 または MPL 1.1
+pixman : MIT
+FreeType : FreeType License
+fontconfig : MIT
+IPAゴシック : IPA Font License v1.0
+Box2D : MIT
+OpenSSL : Apache License 2.0
+nlohmann/json : MIT
+cpp-httplib : MIT
+spdlog / {fmt} : MIT
+CLI11 : BSD 3-Clause
+toml++ : MIT
+SQLite : Public Domain
+PostgreSQL (libpq) : PostgreSQL License
 
-SDL2, SDL2_mixer, SDL2_ttf, SDL2_image
-  zlib License
-
-cairo
-  GNU LGPL 2.1 / Mozilla Public License 1.1
-
-pixman
-  MIT License
-
-Box2D
-  MIT License
-
-FreeType
-  FreeType License (FTL)
-
-fontconfig
-  MIT License
-
-IPAゴシック
-  IPA Font License Agreement v1.0
-
-OpenSSL
-  Apache License 2.0
-
-nlohmann/json
-  MIT License
-
-cpp-httplib
-  MIT License
-
-spdlog, {fmt}
-  MIT License
-
-CLI11
-  BSD 3-Clause License
-
-toml++
-  MIT License
-
-SQLite
-  Public Domain
-
-PostgreSQL (libpq)
-  PostgreSQL License
-
-各ライセンスの全文は、それぞれの配布物に含まれています。
+ライセンスの全文は各ソフトウェアの配布物にあります。
 
 遊んでくれて、ありがとう！
 )";

@@ -52,7 +52,7 @@ void BuildCreditsPanel(engine::GameObject& canvas, OptionManager& manager) {
     engine::GameObject* content = shell_ui::MakeImage(*viewport, "Content", "", {}, {1, 1, 1, 0});
     content->GetComponent<engine::RectTransform>()->Stretch();
     content->GetComponent<engine::Image>()->raycastTarget = false;
-    engine::GameObject* text = shell_ui::MakeText(*content, "Text", "", {}, 34);
+    engine::GameObject* text = shell_ui::MakeText(*content, "Text", "", {}, 40);
     text->GetComponent<engine::RectTransform>()->Stretch();
     credits->AddComponent<CreditsList>();
     engine::GameObject* close = shell_ui::MakeButton(*scroll, "CloseButton", engine::art::kButtonRound, "",

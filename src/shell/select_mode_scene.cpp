@@ -26,16 +26,24 @@ void BuildStageTile(engine::GameObject& panel, SelectModeManager& manager, int s
     manager.m_selectSprites[i] = frame;
 
     SelectModeManager* m = &manager;
+    // The tile's picture carries its own "STAGE n" caption.
     manager.m_stageButtons[i] = shell_ui::MakeButton(panel, "StageButton" + std::to_string(stage + 1),
-                                                     engine::art::kStageButton[i], "ステージ" + std::to_string(stage + 1),
-                                                     {at, kStageSize}, [m, stage] { m->OnStage_Button(stage); }, 48);
+                                                     engine::art::kStageButton[i], "", {at, kStageSize},
+                                                     [m, stage] { m->OnStage_Button(stage); });
     // A sibling drawn over the tile: while shown it takes the tap, so a locked stage cannot be chosen.
     engine::GameObject* mask = shell_ui::MakeImage(panel, "StageMask" + std::to_string(stage + 1), engine::art::kStageMask,
                                                    {at, kStageSize});
     const int shownLevel = SelectModeManager::m_checkClearLevel[i] + 1;
-    shell_ui::MakeText(*mask, "Text", "レベル" + std::to_string(shownLevel) + "で解放", {{0, -80}, {400, 60}}, 36,
+    shell_ui::MakeText(*mask, "Text", "レベル" + std::to_string(shownLevel) + "で解放", {{0, 84}, {400, 56}}, 36,
                        {1, 1, 1, 1});
     manager.m_stageMasks[i] = mask;
+}
+
+// A line of explanation on a dark band, readable over any backdrop.
+void MakeNote(engine::GameObject& canvas, const char* name, const char* text, float y) {
+    engine::GameObject* band = shell_ui::MakeImage(canvas, name, engine::art::kPanelDark, {{0, y}, {900, 80}});
+    band->GetComponent<engine::Image>()->raycastTarget = false;
+    shell_ui::MakeText(*band, "Text", text, {{0, 0}, {880, 70}}, 36, {1, 1, 1, 1});
 }
 
 }  // namespace
@@ -47,12 +55,13 @@ void BuildSelectModeScene(engine::Scene& scene) {
     MakeHeader(*canvas, "モード選択");
     MakeReturnButton(*canvas, [manager] { manager->OnReturnTitleButton(); });
 
-    shell_ui::MakeButton(*canvas, "ScoreAttackButton", engine::art::kModeButton[0], "スコアアタック", {{0, 330}, {800, 220}},
-                         [manager] { manager->OnScoreAttackButton(); }, 60);
-    shell_ui::MakeText(*canvas, "ScoreAttackText", "レベル1から ハイスコアに挑戦", {{0, 180}, {900, 70}}, 38, {1, 1, 1, 1});
-    shell_ui::MakeButton(*canvas, "StandardButton", engine::art::kModeButton[1], "ステージを選んで遊ぶ", {{0, -20}, {800, 220}},
-                         [manager] { manager->OnEnableStandardButton(true); }, 56);
-    shell_ui::MakeText(*canvas, "StandardText", "ノーマル・エキスパート", {{0, -170}, {900, 70}}, 38, {1, 1, 1, 1});
+    // The mode pictures carry their own captions.
+    shell_ui::MakeButton(*canvas, "ScoreAttackButton", engine::art::kModeButton[0], "", {{0, 360}, {800, 220}},
+                         [manager] { manager->OnScoreAttackButton(); });
+    MakeNote(*canvas, "ScoreAttackText", "レベル1から始めて ハイスコアに挑戦", 200);
+    shell_ui::MakeButton(*canvas, "StandardButton", engine::art::kButtonSecondary, "ステージを選んで遊ぶ",
+                         {{0, -20}, {800, 200}}, [manager] { manager->OnEnableStandardButton(true); }, 56);
+    MakeNote(*canvas, "StandardText", "ノーマル・エキスパート 到達レベルでステージが増えます", -170);
 
     engine::GameObject* panel = nullptr;
     engine::GameObject* popUp = MakePopUp(*canvas, "LevelPopUp", 980, 1500, &panel);
@@ -60,9 +69,10 @@ void BuildSelectModeScene(engine::Scene& scene) {
     manager->m_levelPopUp = popUp;
     shell_ui::MakeText(*panel, "Title", "ステージを選んでください", {{0, 640}, {900, 90}}, 52);
     for (int stage = 0; stage < SelectModeManager::STAGE_COUNT; ++stage) BuildStageTile(*panel, *manager, stage);
-    shell_ui::MakeButton(*panel, "NormalButton", engine::art::kButton, "ノーマル", {{-230, -520}, {420, 170}},
+    shell_ui::MakeText(*panel, "ModeText", "モードを選んでスタート", {{0, -380}, {900, 70}}, 42);
+    shell_ui::MakeButton(*panel, "NormalButton", engine::art::kModeButton[1], "", {{-225, -510}, {430, 118}},
                          [manager] { manager->OnNormalButton(); });
-    shell_ui::MakeButton(*panel, "ExpertButton", engine::art::kButtonDanger, "エキスパート", {{230, -520}, {420, 170}},
+    shell_ui::MakeButton(*panel, "ExpertButton", engine::art::kModeButton[2], "", {{225, -510}, {430, 118}},
                          [manager] { manager->OnExpertButton(); });
     engine::GameObject* close = shell_ui::MakeButton(*panel, "CloseButton", engine::art::kButtonRound, "",
                                                      {{420, 680}, {120, 120}}, [manager] { manager->OnEnableStandardButton(false); });

@@ -137,7 +137,7 @@ void UI::ProcessPointer() {
         GameObject* top = hits.empty() ? nullptr : hits.front();
         s.pressed = ButtonOf(top);
         InputField* field = top ? top->GetComponent<InputField>() : nullptr;
-        if (InputField* old = s.focused.get(); old && old != field) {
+        if (InputField* old = s.focused.get(); old && old != field && old->focused) {  // Enter may have ended it
             old->focused = false;
             if (old->onEndEdit) old->onEndEdit(old->text);
         }

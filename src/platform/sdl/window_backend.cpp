@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +41,12 @@ constexpr Uint64 kResizeSettleMs = 250;  // repaint the art once the window stop
 
 double Millis(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double, std::milli>(to - from).count(); }
 
-unsigned Workers() { return std::max(1u, std::thread::hardware_concurrency()); }
+// Cores this process may run on (a container or taskset may allow fewer than the machine has).
+unsigned Workers() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // SDL, its image and font libraries, for the life of the window.
 struct SdlLibraries {

@@ -231,6 +231,7 @@ void Play(Buffer& out, Instrument instrument, const Note& note) {
 
 void Hit(Buffer& out, Drum drum, double start, float velocity, float pan) {
     Noise noise(static_cast<uint32_t>(start * 10007) + static_cast<uint32_t>(drum) * 7919 + 1);
+    auto onset = [](double t) { return std::min(1.0, t / 0.0008); };  // no click where a hit begins
     Filter f;
     const Note n{start, 0, 0, velocity, pan};
     switch (drum) {
@@ -240,7 +241,7 @@ void Hit(Buffer& out, Drum drum, double start, float velocity, float pan) {
         Render(out, n, 0.4, [&](double t) {
             phase += (45 + 110 * sweep.Next()) / kSampleRate;
             const double click = t < 0.003 ? (1 - t / 0.003) * 0.5 : 0;
-            return (SinTurns(phase) * body.Next() + click) * 0.9;
+            return (SinTurns(phase) * body.Next() + click) * 0.9 * onset(t);
         });
         break;
     }
@@ -250,7 +251,7 @@ void Hit(Buffer& out, Drum drum, double start, float velocity, float pan) {
             Decay toneDecay(30), noiseDecay(16);
             Render(out, n, 0.22, [&](double t) {
                 const double tone = SinTurns(185 * t) * toneDecay.Next();
-                return (f.Band(noise.Next()) * 1.6 * noiseDecay.Next() + tone * 0.5) * 0.6;
+                return (f.Band(noise.Next()) * 1.6 * noiseDecay.Next() + tone * 0.5) * 0.6 * onset(t);
             });
         }
         break;
@@ -258,21 +259,21 @@ void Hit(Buffer& out, Drum drum, double start, float velocity, float pan) {
         f.Set(8000, 0.2);
         {
             Decay d(70);
-            Render(out, n, 0.05, [&](double) { return f.High(noise.Next()) * d.Next() * 0.28; });
+            Render(out, n, 0.05, [&](double t) { return f.High(noise.Next()) * d.Next() * 0.28 * onset(t); });
         }
         break;
     case Drum::OpenHat:
         f.Set(7000, 0.2);
         {
             Decay d(11);
-            Render(out, n, 0.3, [&](double) { return f.High(noise.Next()) * d.Next() * 0.22; });
+            Render(out, n, 0.3, [&](double t) { return f.High(noise.Next()) * d.Next() * 0.22 * onset(t); });
         }
         break;
     case Drum::Crash:
         f.Set(4500, 0.1);
         {
             Decay d(2.6);
-            Render(out, n, 1.6, [&](double) { return f.High(noise.Next()) * d.Next() * 0.3; });
+            Render(out, n, 1.6, [&](double t) { return f.High(noise.Next()) * d.Next() * 0.3 * onset(t); });
         }
         break;
     case Drum::Tom: {

@@ -56,8 +56,10 @@ std::shared_ptr<engine::AnimatorController> Banner(const char* name, engine::Ani
 
 std::shared_ptr<const engine::AnimatorController> GameStartBannerController() {
     engine::AnimState clip = State(AnimationKey::GAME_START, GAME_START_SECONDS, false);
-    clip.curves.scaleX = clip.curves.scaleY = {{0.0f, 0.2f}, {0.1f, 1.15f}, {0.18f, 1.0f}, {0.55f, 1.0f},
-                                               {0.62f, 1.3f}, {0.7f, 1.0f}, {1.0f, 1.0f}};
+    clip.curves.scaleY = {{0.0f, 0.2f}, {0.1f, 1.15f}, {0.18f, 1.0f}, {0.55f, 1.0f}, {0.62f, 1.3f}, {0.7f, 1.0f}, {1.0f, 1.0f}};
+    // "GO!" is two thirds as wide as "READY?" on the same rectangle.
+    clip.curves.scaleX = {{0.0f, 0.2f}, {0.1f, 1.15f}, {0.18f, 1.0f}, {0.599f, 1.0f}, {0.6f, 0.8f}, {0.62f, 0.87f},
+                          {0.7f, 0.667f}, {1.0f, 0.667f}};
     clip.curves.alpha = {{0.0f, 0.0f}, {0.08f, 1.0f}, {0.85f, 1.0f}, {1.0f, 0.0f}};
     clip.curves.frames = {{0.0f, engine::art::kGameStartBanner}, {0.6f, engine::art::kGameStartGo}};
     clip.events.push_back({0.02f, AnimationEvent::PLAY_GAME_START_SE});

@@ -1,5 +1,7 @@
 // The round loop: opening, pause, suspension, the level-up sequence, game over, the ads-poin
 // offer and the ways out of a round.
+#include "online/ads_manager.h"
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "rules/animation_event.h"
 #include "rules/game_manager.h"
@@ -412,4 +414,49 @@ TEST_F(RoundLoop, TheContinueOfferAcceptedCarriesLevelAndScoreIntoTheNextRound) 
     EXPECT_EQ(GameData::User().UserLevel, 12);
     EXPECT_EQ(field().levelUpIndex(), 12);
     EXPECT_FALSE(GameData::RetryAdsFlg) << "used up by the new round";
+}
+
+// --- with the advertisement manager of the persistent scene
+
+namespace {
+class RoundLoopWithAds : public RoundLoop {
+protected:
+    void BuildExtras(engine::Scene& scene) override {
+        engine::Ads().SetFill(engine::AdFill::Never);
+        engine::GameObject::Create("AdsManager", &scene)->AddComponent<bolubo::AdsManager>();
+    }
+    void TearDown() override {
+        engine::Ads().SetFill(engine::AdFill::Always);
+        RoundLoop::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(RoundLoopWithAds, FiveHundredPoinsAtTheTopLevelWithNoAdvertisementGoToTheTapPrompt) {
+    auto* mark = engine::GameObject::Create("NextAds");
+    bolubo::ScoreManager::Instance()->m_nextAdsUI = mark;
+    field().SetLevelUpIndex(199);
+    field().SetTotalDeletePoins(505);
+    field().SetState(STATE::CREATE);
+    backend.Step();
+    EXPECT_EQ(game().state(), GAME_STATE::START);
+    EXPECT_EQ(field().totalDeletePoins(), 5);
+    EXPECT_FALSE(mark->activeSelf());
+    EXPECT_EQ(GameData::User().UserLevel, 199);
+    EXPECT_EQ(field().state(), STATE::CREATE);
+    EXPECT_TRUE(engine::Log::Contains("広告がありません"));
+
+    backend.pointer().Tap({540, 960});
+    backend.Steps(2);
+    EXPECT_EQ(game().state(), GAME_STATE::PLAY);
+    EXPECT_EQ(field().state(), STATE::FLICK);
+}
+
+TEST_F(RoundLoopWithAds, TheTitleButtonGoesThroughTheAdvertisementManager) {
+    GameData::ModeType = MODE_TYPE::SCORE_ATTACK;
+    score().SetScore(321);
+    game().OnReturnTitleButton(false);
+    EXPECT_TRUE(engine::Log::Contains("広告がありません"));
+    EXPECT_EQ(engine::SceneManager::pendingScene(), "03_Title");
+    EXPECT_EQ(score().Score(), 321);
 }

@@ -57,7 +57,8 @@ struct Field {
 // Every field of a request is required and no other is accepted, so a misspelt field is an
 // error instead of a silently ignored one.
 std::optional<HttpResponse> CheckShape(const json& object, const std::vector<Field>& fields, std::string_view what) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         const bool known = std::any_of(fields.begin(), fields.end(), [&](const Field& f) { return f.name == key; });
         if (!known) return Error(400, "unknown_field", std::string(what) + " has an unknown field");
     }

@@ -89,10 +89,9 @@ public:
         client.set_keep_alive(false);
         client.set_follow_location(false);
         client.set_tcp_nodelay(true);  // head and body go out at once, without waiting for an ack
-        client.set_socket_options([this](socket_t fd) {
-            std::lock_guard lock(mutex_);
-            socket_ = fd;
-        });
+        // The library holds its own lock while it calls this, and the watchdog holds ours when
+        // it stops the library: an atomic keeps the two locks apart.
+        client.set_socket_options([this](socket_t fd) { socket_ = fd; });
 
         std::string body;
         bool tooLarge = false;
@@ -163,7 +162,7 @@ private:
                 wake_.wait(lock);
                 continue;
             }
-            const auto received = SocketBytesReceived(socket_);
+            const auto received = SocketBytesReceived(socket_.load());
             const bool flooded = received && *received > settings_.maxResponseBytes + kHeaderAllowance;
             if (flooded || Clock::now() >= deadline_) {
                 timedOut_ = true;
@@ -184,7 +183,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     httplib::Client* current_ = nullptr;
-    int socket_ = -1;  // the exchange's socket, once the library has made it
+    std::atomic<int> socket_{-1};  // the exchange's socket, once the library has made it
     Clock::time_point deadline_{};
     bool timedOut_ = false;
     bool flooded_ = false;

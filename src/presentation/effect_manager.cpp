@@ -35,15 +35,26 @@ void EffectManager::Begin() {
 }
 
 void EffectManager::CleanUp(EffectKind& kind) {
+    // One pass removes each finished instance; the one that would move into its place is tested
+    // on the next pass, so after a removal the walk skips the following instance.
+    std::vector<InstanceRef> instances;
+    std::vector<AnimatorRef> animators;
     for (size_t i = 0; i < kind.instances.size(); ++i) {
         const bool gone = !kind.instances[i];  // destroyed by someone else, e.g. its scene
-        if (!gone && !GameData::FinishedAnim(kind.finishState, kind.animators[i].get())) continue;
-        if (!gone) engine::Destroy(kind.instances[i].get());
-        kind.instances.erase(kind.instances.begin() + static_cast<std::ptrdiff_t>(i));
-        kind.animators.erase(kind.animators.begin() + static_cast<std::ptrdiff_t>(i));
-        // The walk goes on with the next index: the instance that moved into the freed place
-        // is tested on the next frame.
+        if (gone || GameData::FinishedAnim(kind.finishState, kind.animators[i].get())) {
+            if (!gone) engine::Destroy(kind.instances[i].get());
+            if (i + 1 < kind.instances.size()) {
+                instances.push_back(kind.instances[i + 1]);
+                animators.push_back(kind.animators[i + 1]);
+                ++i;
+            }
+            continue;
+        }
+        instances.push_back(kind.instances[i]);
+        animators.push_back(kind.animators[i]);
     }
+    kind.instances = std::move(instances);
+    kind.animators = std::move(animators);
 }
 
 void EffectManager::CheckPlayEffect() {

@@ -40,6 +40,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     cli.add_option("--record", o.record, "write seed, settings and per-frame input to FILE");
     cli.add_option("--replay", o.replay, "play back a recorded FILE")->check(CLI::ExistingFile);
     cli.add_option("--settings", o.settingsFile, "deployment settings file (TOML)")->check(CLI::ExistingFile);
+    cli.add_option("--leaderboard", o.leaderboard, "leaderboard service endpoint, e.g. http://127.0.0.1:8765");
     cli.add_option("--data-dir", o.dataDir, "directory of the save file");
     cli.add_option("--screenshot", o.screenshot, "window: write a PNG of a frame to FILE");
     cli.add_option("--screenshot-frame", o.screenshotFrame, "window: the frame to capture");

@@ -27,6 +27,7 @@ struct LaunchOptions {
     std::string record;         // write the run's input here
     std::string replay;         // play this input back
     std::string settingsFile;   // deployment settings (TOML)
+    std::string leaderboard;    // endpoint of the leaderboard service, over the settings file
     std::string dataDir;        // where the save file lives
     std::string screenshot;     // window: write a PNG of this frame ...
     long long screenshotFrame = -1;  // ... at this frame (default: the last one)

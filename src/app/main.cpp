@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!options.dataDir.empty()) GameData::Settings().filesDir = options.dataDir;
+    if (!options.leaderboard.empty()) GameData::Settings().leaderboardEndpoint = options.leaderboard;
     if (options.headless || !options.replay.empty()) return app::RunHeadless(options);
     if (options.bot) {
         std::cerr << "bolubo: --bot plays headless runs; add --headless\n";

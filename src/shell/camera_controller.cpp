@@ -75,4 +75,8 @@ void CameraController::Update() {
     if (engine::Screen::width() != m_fittedWidth || engine::Screen::height() != m_fittedHeight) FixedAspectRatio();
 }
 
+void CameraFitOnStart::Start() {
+    if (auto* camera = gameObject().GetComponent<CameraController>()) camera->Begin();
+}
+
 }  // namespace bolubo

@@ -38,4 +38,11 @@ private:
     int m_fittedWidth = 0, m_fittedHeight = 0;  // the screen the centred fit was made for, pixels
 };
 
+// Calls CameraController.Begin() when its scene starts, for scenes that have no screen manager
+// of their own to do it (the window backend's showcase). Put it next to the CameraController.
+class CameraFitOnStart : public engine::Component {
+public:
+    void Start() override;
+};
+
 }  // namespace bolubo

@@ -159,11 +159,12 @@ void BuildOverlay() {
 
 }  // namespace
 
-void RegisterShowcaseScene() {
-    SceneManager::Register(kShowcaseScene, [](Scene&) {
+void RegisterShowcaseScene(std::function<void(Scene&)> addToScene) {
+    SceneManager::Register(kShowcaseScene, [addToScene](Scene& scene) {
         BuildBackdrop();
         BuildWorld();
         BuildOverlay();
+        if (addToScene) addToScene(scene);
     });
 }
 

@@ -2,7 +2,13 @@
 // "99_Showcase": a still of a round in progress, built from the generated art, with Japanese
 // text, a dialog and a button. It is how the window backend is looked over and how the
 // screenshot tests check it. Its fixed points, for pixel checks:
+#include <functional>
+
 #include "platform/math.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace engine::sdl {
 
@@ -21,6 +27,7 @@ inline constexpr float kShowcaseGlyphSize = 220;     // canvas units
 inline constexpr Vec2 kShowcaseButtonAt{0, -700};
 inline constexpr Vec2 kShowcaseButtonSize{520, 170};
 
-void RegisterShowcaseScene();
+// addToScene runs at the end of the scene's builder: the launcher adds the camera fit there.
+void RegisterShowcaseScene(std::function<void(Scene&)> addToScene = nullptr);
 
 }  // namespace engine::sdl

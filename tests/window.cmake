@@ -4,7 +4,8 @@ if(TARGET bolubo_sdl)
   file(GLOB window_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*.cpp)
   add_executable(test_window ${window_test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
   target_include_directories(test_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(test_window PRIVATE bolubo_sdl bolubo_game GTest::gtest)
+  # SDL itself too: the input tests feed the collector real SDL events.
+  target_link_libraries(test_window PRIVATE bolubo_sdl bolubo_game GTest::gtest PkgConfig::BOLUBO_SDL_DEPS)
   # The launcher's own window run (it registers the showcase scene and takes FRAME:PATH shots).
   if(TARGET bolubo)
     target_compile_definitions(test_window PRIVATE BOLUBO_EXE="$<TARGET_FILE:bolubo>")

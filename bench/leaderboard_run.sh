@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The leaderboard load benchmark: builds the service and the load client, measures top-100
+# fetches and score updates at 64 connections on SQLite and on a throw-away PostgreSQL
+# cluster, measures Redis's sorted-set range of 100 entries with scores at 64 connections on
+# the same machine for comparison, and prints a table with the targets.
+#   bench/leaderboard_run.sh [BUILD_DIR]     (SECONDS_MEASURED=10 CONNECTIONS=64 change the run)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench-leaderboard}
+seconds=${SECONDS_MEASURED:-10}
+connections=${CONNECTIONS:-64}
+work=$(mktemp -d /tmp/bolubo-lb-bench.XXXXXX)
+pids=()
+
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+    bash "$root/scripts/pg_test_server.sh" stop "$work/pg" > /dev/null 2>&1 || true
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+
+# Redis is only the yardstick of this benchmark; nothing else in the project uses it.
+if ! command -v redis-benchmark > /dev/null || ! command -v redis-server > /dev/null; then
+    echo "installing redis-server for the comparison run"
+    apt-get update -qq > /dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq redis-server > /dev/null
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOLUBO_BENCH=ON -DBOLUBO_TESTS=OFF \
+    -DBOLUBO_WINDOW=OFF > "$work/cmake.log" || { cat "$work/cmake.log"; exit 1; }
+ninja -C "$build" -j4 bolubo-leaderboard bolubo_bench_leaderboard > "$work/build.log" || { tail -40 "$work/build.log"; exit 1; }
+server=$build/server/bolubo-leaderboard
+client=$build/bench/bolubo_bench_leaderboard
+
+free_port() {
+    local port
+    while :; do
+        port=$((20000 + RANDOM % 40000))
+        (exec 3<> "/dev/tcp/127.0.0.1/$port") 2> /dev/null || { echo "$port"; return; }
+    done
+}
+
+# Starts the service on a free port over the given database; sets $url.
+start_service() {
+    local db=$1 log=$work/service-$2
+    "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --threads $((connections + 16)) \
+        --db-connections 32 > "$log.out" 2> "$log.err" &
+    pids+=($!)
+    local port=""
+    for _ in $(seq 100); do
+        port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log.out")
+        [[ -n "$port" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$port" ]] || { cat "$log.err"; exit 1; }
+    url=http://127.0.0.1:$port
+}
+
+declare -A rate p50 p99 errors
+measure() {  # backend mode
+    local line
+    line=$("$client" --url "$url" --mode "$2" --connections "$connections" --seconds "$seconds") ||
+        { echo "the $2 run on $1 failed: $line"; exit 1; }
+    for field in $line; do
+        case $field in
+            per_second=*) rate[$1/$2]=${field#*=} ;;
+            p50_ms=*) p50[$1/$2]=${field#*=} ;;
+            p99_ms=*) p99[$1/$2]=${field#*=} ;;
+            errors=*) errors[$1/$2]=${field#*=} ;;
+        esac
+    done
+}
+
+# Redis: a sorted set of 1,000 members with scores; ZREVRANGE 0 99 WITHSCORES is its top 100.
+redis_port=$(free_port)
+redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --daemonize no \
+    > "$work/redis.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do redis-cli -p "$redis_port" ping > /dev/null 2>&1 && break; sleep 0.1; done
+for i in $(seq 0 999); do echo "ZADD board $((1000 + i * 7)) player-$i"; done | redis-cli -p "$redis_port" > /dev/null
+redis_rate=$(redis-benchmark -p "$redis_port" -c "$connections" -n $((seconds * 40000)) -q \
+    ZREVRANGE board 0 99 WITHSCORES | tr '\r' '\n' | sed -n 's/.*: \([0-9.]*\) requests per second.*/\1/p' | tail -1)
+redis_rate=${redis_rate%.*}
+
+start_service "$work/leaderboard.sqlite" sqlite
+measure sqlite fetch
+measure sqlite update
+
+bash "$root/scripts/pg_test_server.sh" start "$work/pg" > "$work/pg.log"
+backends=(sqlite)
+if [[ -s "$work/pg/url" ]]; then
+    start_service "$(head -1 "$work/pg/url")" postgresql
+    measure postgresql fetch
+    measure postgresql update
+    backends+=(postgresql)
+else
+    echo "PostgreSQL is not installed here: only SQLite is measured"
+fi
+
+verdict() { [[ $1 == 1 ]] && echo yes || echo NO; }
+printf '\n%-11s %-7s %12s %9s %9s %7s   %s\n' backend request "per second" "p50 ms" "p99 ms" errors "targets met"
+for backend in "${backends[@]}"; do
+    for mode in fetch update; do
+        key=$backend/$mode
+        if [[ $mode == fetch ]]; then
+            ok=$(awk -v r="${rate[$key]}" -v p="${p99[$key]}" -v red="$redis_rate" 'BEGIN { print (r >= red && p < 20) }')
+            goal=">= Redis, p99 < 20 ms"
+        else
+            ok=$(awk -v r="${rate[$key]}" -v p="${p99[$key]}" 'BEGIN { print (r >= 2000 && p < 20) }')
+            goal=">= 2,000/s, p99 < 20 ms"
+        fi
+        printf '%-11s %-7s %12s %9s %9s %7s   %s (%s)\n' "$backend" "$mode" "${rate[$key]}" "${p50[$key]}" \
+            "${p99[$key]}" "${errors[$key]}" "$(verdict "$ok")" "$goal"
+    done
+done
+printf '%-11s %-7s %12s   %s\n' redis zrange "$redis_rate" "ZREVRANGE 0 99 WITHSCORES, $connections connections"
+echo "($connections connections, $seconds s measured after 1 s of warm-up, $(nproc) cores)"

@@ -23,6 +23,22 @@ std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 
 HttpResponse Reply(const json& body) { return {200, Dump(body), {}}; }
 
+// Board answers are the hottest path: written straight into one string, since the nodes of a
+// JSON tree cost more than the rows. Plain text needs only quotes and backslashes escaped;
+// anything else stored takes the general writer.
+void AppendJsonString(std::string& out, const std::string& text) {
+    if (CheckPlainText(text)) {
+        out += Dump(json(text));
+        return;
+    }
+    out.push_back('"');
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
 HttpResponse Error(int status, std::string_view code, std::string_view message) {
     return {status, Dump({{"error", {{"code", code}, {"message", message}}}}), {}};
 }
@@ -273,13 +289,20 @@ HttpResponse Service::FetchLeaderboard(const Call& call) {
     if (!count) return Error(400, "invalid_max_results", "maxResults must be 1 to 100");
 
     const std::vector<BoardRow> rows = boards_.Fetch(store_, statistic, *start, static_cast<int>(*count));
-    json entries = json::array();
-    for (size_t i = 0; i < rows.size(); ++i)
-        entries.push_back({{"position", *start + static_cast<int64_t>(i)},
-                           {"displayName", rows[i].displayName},
-                           {"value", rows[i].value},
-                           {"playerId", rows[i].playerId}});
-    return Reply({{"entries", entries}});
+    // The same bytes a JSON tree would give: members in name order.
+    std::string body = "{\"entries\":[";
+    body.reserve(body.size() + rows.size() * 112 + 2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) body.push_back(',');
+        body += "{\"displayName\":";
+        AppendJsonString(body, rows[i].displayName);
+        body += ",\"playerId\":";
+        AppendJsonString(body, rows[i].playerId);
+        body += ",\"position\":" + std::to_string(*start + static_cast<int64_t>(i));
+        body += ",\"value\":" + std::to_string(rows[i].value) + "}";
+    }
+    body += "]}";
+    return {200, std::move(body), {}};
 }
 
 bool Service::IsKnownStatistic(const std::string& name) const {

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Fuzzing: the save-file loader, the leaderboard service's request handler and the game's reading
+# of the service's answers, built with clang, libFuzzer and the sanitizers in build-fuzz, each run
+# for a bounded time (BOLUBO_FUZZ_SECONDS, 20 by default) from the seeds in fuzz/corpus. What a
+# run finds that is new is kept in build-fuzz/corpus for the next run. Longer runs: fuzz/README.md.
+set -euo pipefail
+root=$1
+dir="$root/build-fuzz"
+seconds=${BOLUBO_FUZZ_SECONDS:-20}
+targets=(save_file leaderboard_service leaderboard_answers)
+
+if ! command -v clang++ > /dev/null; then
+    echo "clang++ is not installed; fuzzing skipped"
+    exit 0
+fi
+mkdir -p "$dir"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DBOLUBO_FUZZ=ON -DBOLUBO_SANITIZE=ON -DBOLUBO_WINDOW=OFF -DBOLUBO_TESTS=OFF > "$dir/configure.log" 2>&1 ||
+    { cat "$dir/configure.log"; exit 1; }
+ninja -C "$dir" -j "$(nproc)" fuzzers > "$dir/build.log" 2>&1 || { tail -60 "$dir/build.log"; exit 1; }
+
+# The stores' files go to memory when there is room, so their flushes do not slow the runs.
+scratch_parent="$dir/scratch"
+if [[ -w /dev/shm ]] && (($(df --output=avail -k /dev/shm | tail -1) > 256 * 1024)); then
+    scratch_parent=/dev/shm
+fi
+scratch=$(mkdir -p "$scratch_parent" && mktemp -d "$scratch_parent/bolubo-fuzz-run.XXXXXX")
+trap 'rm -rf -- "$scratch"' EXIT
+export BOLUBO_FUZZ_SCRATCH=$scratch
+export ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
+
+declare -A options=(
+    # These two keep state between inputs on purpose (a store, a booted game), which libFuzzer's
+    # per-input leak check would take for leaks; leaks are still checked when the run ends.
+    [save_file]="-detect_leaks=0 -max_len=4096"
+    [leaderboard_service]="-detect_leaks=0 -max_len=8192"
+    [leaderboard_answers]="-max_len=16384"
+)
+failed=0
+summary=()
+for target in "${targets[@]}"; do
+    corpus="$dir/corpus/$target"
+    mkdir -p "$corpus" "$dir/artifacts"
+    log="$dir/fuzz_$target.log"
+    # shellcheck disable=SC2086
+    if "$dir/fuzz/fuzz_$target" ${options[$target]} -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$dir/artifacts/$target-" "$corpus" "$root/fuzz/corpus/$target" > "$log" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+        summary+=("$target: ${runs:-?} executions (${rate:-?}/s) in ${seconds}s, no crash")
+    else
+        failed=1
+        summary+=("$target: FAILED, see $log")
+        grep -E "ERROR|SUMMARY|Test unit written|fuzzer: " "$log" | head -20 || tail -40 "$log"
+    fi
+done
+printf '%s\n' "${summary[@]}"
+exit $failed

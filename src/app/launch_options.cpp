@@ -42,8 +42,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     cli.add_option("--settings", o.settingsFile, "deployment settings file (TOML)")->check(CLI::ExistingFile);
     cli.add_option("--leaderboard", o.leaderboard, "leaderboard service endpoint, e.g. http://127.0.0.1:8765");
     cli.add_option("--data-dir", o.dataDir, "directory of the save file");
-    cli.add_option("--screenshot", o.screenshot, "window: write a PNG of a frame to FILE");
-    cli.add_option("--screenshot-frame", o.screenshotFrame, "window: the frame to capture");
+    cli.add_option("--screenshot", o.screenshots, "window: FRAME:PATH writes a PNG of that frame (repeatable)");
+    cli.add_flag("--fast", o.fast, "window: step as fast as possible, drawing every tenth frame");
     cli.add_option("--window-width", o.windowWidth, "window width in pixels")->check(CLI::Range(120, 8192));
     cli.add_option("--window-height", o.windowHeight, "window height in pixels")->check(CLI::Range(120, 8192));
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");

@@ -2,6 +2,7 @@
 // The command line of `bolubo`: developer settings and the headless run controls.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rules/game_types.h"
 
@@ -29,8 +30,8 @@ struct LaunchOptions {
     std::string settingsFile;   // deployment settings (TOML)
     std::string leaderboard;    // endpoint of the leaderboard service, over the settings file
     std::string dataDir;        // where the save file lives
-    std::string screenshot;     // window: write a PNG of this frame ...
-    long long screenshotFrame = -1;  // ... at this frame (default: the last one)
+    std::vector<std::string> screenshots;  // window: "FRAME:PATH", a PNG of that frame
+    bool fast = false;          // window: step as fast as possible (tours of replays and the bot)
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool verbose = false;

@@ -321,7 +321,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         audio.Pump(elapsed);
         backlog = std::min(backlog + elapsed, kMaxStepsPerDraw * static_cast<double>(Time::kStep));
         int steps = static_cast<int>(backlog / Time::kStep);
-        if (firstFrame) steps = std::max(steps, 1);
+        if (firstFrame || options.unpaced) steps = std::max(steps, 1);
         backlog = std::max(0.0, backlog - steps * static_cast<double>(Time::kStep));
 
         bool drew = false;
@@ -329,8 +329,14 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
             const long long next = Time::frameCount() + 1;
             const auto shot = std::find_if(options.screenshots.begin(), options.screenshots.end(),
                                            [next](const Screenshot& sc) { return sc.frame == next; });
-            const bool render = s == steps - 1 || shot != options.screenshots.end();
-            Runtime::Step(input.NextFrame(), render);
+            const bool render = options.unpaced ? (shot != options.screenshots.end() || next % 10 == 0)
+                                                : (s == steps - 1 || shot != options.screenshots.end());
+            InputFrame frame = input.NextFrame();
+            if (options.scriptedInput && !options.scriptedInput(frame)) {
+                running = false;
+                break;
+            }
+            Runtime::Step(frame, render);
             drew = drew || render;
             for (const auto& sc : options.screenshots)
                 if (sc.frame == Time::frameCount() && !window.Capture(sc.path)) exitCode = 1;
@@ -346,7 +352,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
                         std::to_string(std::lround(Millis(g_processStart, soundEnd))) + " ms)");
             }
         }
-        if (steps == 0) SDL_Delay(1);
+        if (steps == 0 && !options.unpaced) SDL_Delay(1);
     }
     return finish();
 }

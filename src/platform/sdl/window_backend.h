@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 namespace engine::sdl {
 
 struct Screenshot {
@@ -21,6 +23,12 @@ struct WindowOptions {
     long long maxFrames = -1;       // stop after this many steps; -1 runs until the window closes
     std::string filesDir;           // the game's private files; empty: SDL's per-user preference path
     std::string title = "Bolubo Puzzle";
+    // Replaces the input of each step (a replay, the bot); false when it has none left, which
+    // ends the run.
+    std::function<bool(InputFrame&)> scriptedInput;
+    // Steps as fast as the machine allows instead of with real time, drawing only the
+    // screenshot frames and every tenth one (scripted tours).
+    bool unpaced = false;
 };
 
 // "FRAME:PATH", e.g. "120:shot.png". Empty optional and a message when it does not parse.

@@ -23,6 +23,7 @@ constexpr float kFlickPixels = 40.0f;   // past the 8-pixel flick threshold, str
 constexpr float kBelowPair = 1.1f;      // world units under the launch row: clear of a pair's sub poin
 constexpr int kRoundOverFrames = 120;   // the game-over pop-up has stood for two seconds
 constexpr int kMaxAttempts = 6;
+constexpr int kBlockRow = 3;             // the first row on screen: blocks there and below can be tapped
 
 engine::Vec2 ToScreen(engine::Vec2 world) { return engine::Camera::main().WorldToScreenPoint({world.x, world.y, 0}).xy(); }
 
@@ -149,6 +150,7 @@ void Bot::PlanAim() {
         return Wait(30);
     }
 
+    if (FireSpecialBlock()) return;
     const engine::Vec2 mainScreen = ToScreen(main->transform().position().xy());
     if (pair && two->angle() != target_.angle && rotations_ < 4) {
         ++rotations_;
@@ -167,6 +169,24 @@ void Bot::PlanAim() {
     ThrowAt(target_.column);
     blocked_.push_back(target_.column);  // if the throw is refused, the next plan avoids the column
     aiming_ = false;
+}
+
+bool Bot::FireSpecialBlock() {
+    // A skilled player sets a block off once the mass has come down far enough to matter.
+    if (skill_ < 0.5f) return false;
+    const Grid<int>& field = FieldData::Field();
+    for (int r = field.rows() - 2; r >= kBlockRow; --r) {
+        for (int c = 0; c < field.cols(); ++c) {
+            if (!FieldData::IsSpecialBlock(field(r, c))) continue;
+            const engine::GameObject* block = FieldData::Poins()(r, c).get();
+            if (!block) continue;
+            Tap(ToScreen(block->transform().position().xy()), 4);
+            Wait(20);
+            aiming_ = false;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Bot::ThrowAt(int column) {

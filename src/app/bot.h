@@ -33,6 +33,7 @@ private:
     void Tap(engine::Vec2 screen, int holdFrames = 1);
     void Wait(int frames);
     void ThrowAt(int column);
+    bool FireSpecialBlock();
     float Draw();
 
     float skill_;

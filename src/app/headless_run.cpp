@@ -12,6 +12,7 @@
 #include "app/game_registry.h"
 #include "app/invariants.h"
 #include "app/replay_file.h"
+#include "app/run_events.h"
 #include "app/summary.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
@@ -58,6 +59,8 @@ int RunHeadless(const LaunchOptions& given) {
         recorded.record = options.record;
         recorded.dataDir = options.dataDir;
         recorded.verbose = options.verbose;
+        recorded.listButtons = options.listButtons;
+        recorded.events = options.events;
         recorded.frames = options.frames > 0 ? std::min<long long>(options.frames, static_cast<long long>(replay.frames.size()))
                                              : static_cast<long long>(replay.frames.size());
         options = recorded;
@@ -81,6 +84,7 @@ int RunHeadless(const LaunchOptions& given) {
 
     Replay recording;
     recording.settings = options;
+    RunEvents events;
     std::optional<Bot> bot;
     if (options.bot && !replaying) bot.emplace(options.botSkill, options.seed);
     const long long frames = options.frames > 0 ? options.frames : kDefaultFrames;
@@ -94,6 +98,7 @@ int RunHeadless(const LaunchOptions& given) {
         }
         if (!options.record.empty()) recording.frames.push_back(input);
         backend.Step(input);
+        if (options.events) events.Watch(engine::Time::frameCount());
         if (options.checkInvariants) {
             if (auto problems = CheckInvariants(); !problems.empty()) {
                 for (const auto& p : problems) std::cerr << "bolubo: frame " << engine::Time::frameCount() << ": " << p << '\n';
@@ -101,7 +106,14 @@ int RunHeadless(const LaunchOptions& given) {
             }
         }
     }
-    const std::string summary = HeadlessSummaryJson(ran, options.seed);
+    std::string summary = HeadlessSummaryJson(ran, options.seed, options.listButtons);
+    if (options.events) {
+        // Appended as one more member of the summary object.
+        std::string list = ",\"events\":[";
+        for (size_t i = 0; i < events.events().size(); ++i)
+            list += (i ? ",[" : "[") + std::to_string(events.events()[i].first) + ",\"" + events.events()[i].second + "\"]";
+        summary.insert(summary.size() - 1, list + "]");
+    }
     if (!options.record.empty()) {
         if (auto err = WriteReplay(options.record, recording); !err.empty()) std::cerr << "bolubo: " << err << '\n';
     }

@@ -43,6 +43,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     cli.add_option("--leaderboard", o.leaderboard, "leaderboard service endpoint, e.g. http://127.0.0.1:8765");
     cli.add_option("--data-dir", o.dataDir, "directory of the save file");
     cli.add_option("--screenshot", o.screenshots, "window: FRAME:PATH writes a PNG of that frame (repeatable)");
+    cli.add_flag("--list-buttons", o.listButtons, "headless: list the buttons on screen and their centres in the summary");
+    cli.add_flag("--events", o.events, "headless: list the frames of chains, blasts, level-ups and game over in the summary");
     cli.add_flag("--fast", o.fast, "window: step as fast as possible, drawing every tenth frame");
     cli.add_option("--window-width", o.windowWidth, "window width in pixels")->check(CLI::Range(120, 8192));
     cli.add_option("--window-height", o.windowHeight, "window height in pixels")->check(CLI::Range(120, 8192));

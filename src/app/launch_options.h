@@ -31,7 +31,9 @@ struct LaunchOptions {
     std::string leaderboard;    // endpoint of the leaderboard service, over the settings file
     std::string dataDir;        // where the save file lives
     std::vector<std::string> screenshots;  // window: "FRAME:PATH", a PNG of that frame
-    bool fast = false;          // window: step as fast as possible (tours of replays and the bot)
+    bool fast = false;
+    bool listButtons = false;
+    bool events = false;        // headless: list the frames of chains, blasts, level-ups and game over   // headless: name every button on screen in the summary          // window: step as fast as possible (tours of replays and the bot)
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool verbose = false;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/ui.h"
 #include "rules/field_data.h"
 #include "rules/field_manager.h"
 #include "rules/game_manager.h"
@@ -28,7 +29,7 @@ char CellChar(int code) {
     return '?';
 }
 
-std::string HeadlessSummaryJson(long long frames, unsigned seed) {
+std::string HeadlessSummaryJson(long long frames, unsigned seed, bool listButtons) {
     nlohmann::ordered_json j;
     j["frames"] = frames;
     j["seed"] = seed;
@@ -55,6 +56,19 @@ std::string HeadlessSummaryJson(long long frames, unsigned seed) {
         rows.push_back(row);
     }
     j["field"] = rows;
+    if (listButtons) {
+        // Screen centres (pixels, lower left origin) of the buttons a player could press now;
+        // scripted tours build their replays from them.
+        nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+        for (engine::GameObject* g : engine::UI::DrawList()) {
+            auto* button = g->GetComponent<engine::Button>();
+            auto* rect = g->GetComponent<engine::RectTransform>();
+            if (!button || !rect || !button->interactable || !button->isActiveAndEnabled()) continue;
+            const engine::Vec2 c = rect->ScreenCenter();
+            buttons[g->name()] = {c.x, c.y};
+        }
+        j["buttons"] = buttons;
+    }
     return j.dump();
 }
 

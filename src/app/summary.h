@@ -6,6 +6,6 @@ namespace bolubo::app {
 
 // One character per cell of the field, documented in the README.
 char CellChar(int code);
-std::string HeadlessSummaryJson(long long frames, unsigned seed);
+std::string HeadlessSummaryJson(long long frames, unsigned seed, bool listButtons = false);
 
 }  // namespace bolubo::app

@@ -3,13 +3,14 @@
 # fetches and score updates at 64 connections on SQLite and on a throw-away PostgreSQL
 # cluster, measures Redis's sorted-set range of 100 entries with scores at 64 connections on
 # the same machine for comparison, and prints a table with the targets.
-#   bench/leaderboard_run.sh [BUILD_DIR]     (SECONDS_MEASURED=10 CONNECTIONS=64 change the run)
+#   bench/leaderboard_run.sh [BUILD_DIR]     (SECONDS_MEASURED=10 CONNECTIONS=64 REPEATS=3)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench-leaderboard}
 seconds=${SECONDS_MEASURED:-10}
 connections=${CONNECTIONS:-64}
+repeats=${REPEATS:-3}
 work=$(mktemp -d /tmp/bolubo-lb-bench.XXXXXX)
 pids=()
 
@@ -46,7 +47,7 @@ free_port() {
 start_service() {
     local db=$1 log=$work/service-$2
     "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --threads $((connections + 16)) \
-        --db-connections 32 > "$log.out" 2> "$log.err" &
+        --db-connections "$connections" > "$log.out" 2> "$log.err" &
     pids+=($!)
     local port=""
     for _ in $(seq 100); do
@@ -59,10 +60,16 @@ start_service() {
 }
 
 declare -A rate p50 p99 errors
+# Runs of one kind are repeated and the median run (by rate) is kept: other work on a shared
+# machine moves single runs a lot.
 measure() {  # backend mode
-    local line
-    line=$("$client" --url "$url" --mode "$2" --connections "$connections" --seconds "$seconds") ||
-        { echo "the $2 run on $1 failed: $line"; exit 1; }
+    local runs=() line
+    for _ in $(seq "$repeats"); do
+        line=$("$client" --url "$url" --mode "$2" --connections "$connections" --seconds "$seconds") ||
+            { echo "the $2 run on $1 failed: $line"; exit 1; }
+        runs+=("$(sed -n 's/.*per_second=\([0-9]*\).*/\1/p' <<< "$line") $line")
+    done
+    line=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n "$(( (repeats + 1) / 2 ))p" | cut -d' ' -f2-)
     for field in $line; do
         case $field in
             per_second=*) rate[$1/$2]=${field#*=} ;;
@@ -73,6 +80,7 @@ measure() {  # backend mode
     done
 }
 
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 # Redis: a sorted set of 1,000 members with scores; ZREVRANGE 0 99 WITHSCORES is its top 100.
 redis_port=$(free_port)
 redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --daemonize no \
@@ -80,8 +88,12 @@ redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --d
 pids+=($!)
 for _ in $(seq 100); do redis-cli -p "$redis_port" ping > /dev/null 2>&1 && break; sleep 0.1; done
 for i in $(seq 0 999); do echo "ZADD board $((1000 + i * 7)) player-$i"; done | redis-cli -p "$redis_port" > /dev/null
-redis_rate=$(redis-benchmark -p "$redis_port" -c "$connections" -n $((seconds * 40000)) -q \
-    ZREVRANGE board 0 99 WITHSCORES | tr '\r' '\n' | sed -n 's/.*: \([0-9.]*\) requests per second.*/\1/p' | tail -1)
+redis_runs=()
+for _ in $(seq "$repeats"); do
+    redis_runs+=("$(redis-benchmark -p "$redis_port" -c "$connections" -n $((seconds * 40000)) -q \
+        ZREVRANGE board 0 99 WITHSCORES | tr '\r' '\n' | sed -n 's/.*: \([0-9.]*\) requests per second.*/\1/p' | tail -1)")
+done
+redis_rate=$(printf '%s\n' "${redis_runs[@]}" | sort -n | sed -n "$(( (repeats + 1) / 2 ))p")
 redis_rate=${redis_rate%.*}
 
 start_service "$work/leaderboard.sqlite" sqlite
@@ -116,4 +128,5 @@ for backend in "${backends[@]}"; do
     done
 done
 printf '%-11s %-7s %12s   %s\n' redis zrange "$redis_rate" "ZREVRANGE 0 99 WITHSCORES, $connections connections"
-echo "($connections connections, $seconds s measured after 1 s of warm-up, $(nproc) cores)"
+echo "($connections connections; median of $repeats runs of $seconds s after 1 s of warm-up; $(nproc) cores;" \
+    "load average before $load_before, after $(cut -d' ' -f1 /proc/loadavg))"

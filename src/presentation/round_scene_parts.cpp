@@ -30,8 +30,8 @@ constexpr Vec2 kTopLeft{0.0f, 1.0f};
 constexpr Vec2 kCenter{0.5f, 0.5f};
 
 // Canvas units.
-constexpr Vec2 kScoreDigitSize{48, 66};
-constexpr float kScoreDigitInterval = 50;
+constexpr Vec2 kScoreDigitSize{42, 58};
+constexpr float kScoreDigitInterval = 44;  // ten digits stay clear of the caption
 constexpr float kScoreOnesX = 275;
 constexpr Vec2 kLevelDigitSize{38, 53};
 constexpr Vec2 kGameOverDigitSize{64, 88};
@@ -63,7 +63,7 @@ void BuildScoreDigits(engine::Scene& scene, engine::Transform& canvas, ScoreNumC
     // The touch that lands on the score plate is not a throw.
     GameObject* plate = Element(FieldData::SCORE_GUADE, scene, &canvas, kTopCenter, {60, -95}, {640, 150}, art::kPanelDark);
     plate->GetComponent<engine::Image>()->raycastTarget = true;
-    Element("ScoreCaption", scene, &plate->transform(), kCenter, {-215, 0}, {180, 57}, art::kScoreCaption);
+    Element("ScoreCaption", scene, &plate->transform(), kCenter, {-235, 0}, {150, 47}, art::kScoreCaption);
     // All digits start on the ones place; Begin() spreads them to the left.
     for (int i = 0; i < ScoreNumCtrlController::MAX_DIGIT; ++i)
         ctrl.m_digits[static_cast<size_t>(i)] = Element("ScoreDigit_" + std::to_string(i), scene, &plate->transform(),

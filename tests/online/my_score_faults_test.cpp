@@ -15,7 +15,6 @@ using bolubo::GameData;
 using Action = ScriptedHttpServer::Action;
 
 constexpr auto kTimeout = 1500ms;       // the client's limit for a whole request in these tests
-constexpr auto kFrameBudget = 100ms;    // a frame that takes longer is a frozen game
 
 class MyScoreFaults : public MyScoreTest {
 protected:

@@ -28,6 +28,10 @@ namespace myscore_test {
 
 namespace lb = bolubo::leaderboard;
 
+// A frame that takes longer waited for the network: a frozen game. Far below every timeout a
+// blocking call would wait for, and far above a frame on a busy machine.
+inline constexpr std::chrono::milliseconds kFrameBudget{250};
+
 class ScratchDir {
 public:
     ScratchDir();

@@ -57,7 +57,7 @@ TEST_F(MyScoreVisit, TheFirstVisitMakesAnIdAndAnAccountTheNextLogsInWithIt) {
     EXPECT_EQ(Manager()->m_customID, id);
     EXPECT_EQ(Manager()->m_servicePlayerId, *account);
     EXPECT_EQ(SaveData::GetString(SaveKey::CUSTOM_ID_SAVE_KEY), id);
-    EXPECT_LT(longestFrame, 100ms);
+    EXPECT_LT(longestFrame, kFrameBudget);
 }
 
 TEST_F(MyScoreVisit, AGeneratedIdThatIsTakenIsReplacedByANewOne) {
@@ -99,7 +99,7 @@ TEST_F(MyScoreVisit, OutsideTheTop100IsUnranked) {
     for (const auto& digit : OwnPanel().m_rankDigit) EXPECT_FALSE(digit->gameObject().activeSelf()) << "the old 42 is gone";
     EXPECT_TRUE(Shown("ReturnButton"));
     EXPECT_FALSE(Shown("EnterYourName"));
-    EXPECT_LT(longestFrame, 100ms);
+    EXPECT_LT(longestFrame, kFrameBudget);
 }
 
 TEST_F(MyScoreVisit, TheBestScoreIsRankedFirst) {

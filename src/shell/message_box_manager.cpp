@@ -68,7 +68,12 @@ MessageBoxManager* MessageBoxManager::Create() {
 void MessageBoxManager::ShowError(const std::string& headline, const std::string& message, const std::string& trace) {
     const std::string text = headline + message + "\n" + trace;
     engine::LogError(text);
-    if (MessageBoxManager* box = Create()) box->Initialize_OK(text, nullptr);
+    if (MessageBoxManager* box = Create()) {
+        box->Initialize_OK(text, nullptr);
+        // Such errors often come right before a scene change (the start-up's load and first save):
+        // the dialog stays over the next screen until the player has read it.
+        engine::SceneManager::DontDestroyOnLoad(&box->gameObject());
+    }
 }
 
 void MessageBoxManager::Initialize_YesNo(const std::string& message, Action yes, Action no) {

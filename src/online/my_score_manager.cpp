@@ -231,8 +231,15 @@ void MyScoreManager::UpdateUserName() {
             UpdatePlayerStatistics();
         },
         [this](const engine::LeaderboardError& error) {
-            SetShown(m_errorNameTextObj, true);
-            m_isInputName = false;
+            // Only a name the service refused is the player's to correct. A service that gave no
+            // answer ends the screen like any online failure; the note would blame the name and
+            // keep the player on the entry with the return button hidden.
+            if (error.httpStatus == 400) {
+                SetShown(m_errorNameTextObj, true);
+                m_isInputName = false;
+            } else {
+                ErrorMessage();
+            }
             engine::LogError("ユーザ名の更新に失敗しました\n" + error.report);
         },
         engine::Ref<engine::Object>(this));

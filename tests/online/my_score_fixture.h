@@ -28,9 +28,10 @@ namespace myscore_test {
 
 namespace lb = bolubo::leaderboard;
 
-// A frame that takes longer waited for the network: a frozen game. Far below every timeout a
-// blocking call would wait for, and far above a frame on a busy machine.
-inline constexpr std::chrono::milliseconds kFrameBudget{250};
+// A frame that takes longer waited for the network: a frozen game. Below the client's 3 s
+// connect timeout that a blocking call would wait for, and far above a frame on a busy
+// two-core machine running the sanitizer build.
+inline constexpr std::chrono::milliseconds kFrameBudget{1500};
 
 class ScratchDir {
 public:

@@ -14,8 +14,9 @@ if ! command -v clang++ > /dev/null; then
     exit 0
 fi
 mkdir -p "$dir"
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DBOLUBO_FUZZ=ON -DBOLUBO_SANITIZE=ON -DBOLUBO_WINDOW=OFF -DBOLUBO_TESTS=OFF > "$dir/configure.log" 2>&1 ||
+# Optimised a little, with assertions and line numbers for the sanitizers' reports.
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
+    -DCMAKE_CXX_COMPILER=clang++ -DBOLUBO_FUZZ=ON -DBOLUBO_SANITIZE=ON -DBOLUBO_WINDOW=OFF -DBOLUBO_TESTS=OFF > "$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log"; exit 1; }
 ninja -C "$dir" -j "$(nproc)" fuzzers > "$dir/build.log" 2>&1 || { tail -60 "$dir/build.log"; exit 1; }
 

@@ -42,6 +42,8 @@ void BM_PlayFrame(benchmark::State& state) {
     uint32_t seed = 1;
     auto rig = std::make_unique<Rig>(settings);
     auto bot = std::make_unique<bolubo::app::Bot>(1.0f, seed);
+    double worst = 0;
+    std::string worstAt;
     for (auto _ : state) {
         if (bot->roundOver()) {
             state.PauseTiming();
@@ -52,12 +54,22 @@ void BM_PlayFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const engine::InputFrame input = bot->Next();
+        const auto* field = Rig::Field();
+        const int fieldBefore = field ? static_cast<int>(field->state()) : -1;
         const double t = rig->TimedStep(input);
         state.SetIterationTime(t);
         frames.push_back(t);
+        if (t > worst) {
+            worst = t;
+            const auto* game = Rig::Game();
+            field = Rig::Field();
+            worstAt = "frame " + std::to_string(engine::Time::frameCount()) + " of a round, " +
+                      (game ? bolubo::ToString(game->state()) : std::string("no round")) + ", field state " +
+                      std::to_string(fieldBefore) + "->" + std::to_string(field ? static_cast<int>(field->state()) : -1);
+        }
     }
     Report(state, frames);
-    state.SetLabel(std::string(Name(settings.throwType)) + "/" + Name(settings.inputType));
+    state.SetLabel(std::string(Name(settings.throwType)) + "/" + Name(settings.inputType) + "; worst: " + worstAt);
 }
 BENCHMARK(BM_PlayFrame)
     ->ArgsProduct({{static_cast<int>(THROW_TYPE::TWO), static_cast<int>(THROW_TYPE::ONE)},
@@ -67,6 +79,33 @@ BENCHMARK(BM_PlayFrame)
     ->Unit(benchmark::kMicrosecond);
 
 // ---- the heaviest frames
+
+// The two frames of a scene change into the round, from mode select: the one whose end builds
+// the round scene, and the next, in which every part of the round starts and the first rows of
+// the mass are made. The time is the dearer of the two.
+void BM_RoundStart(benchmark::State& state) {
+    RoundSettings settings;
+    std::vector<double> build, start;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rig = std::make_unique<Rig>(settings, GameData::Scene_ModeSelect);
+        for (int i = 0; i < 10; ++i) rig->Step();
+        engine::SceneManager::LoadScene(GameData::Scene_Main);
+        state.ResumeTiming();
+        const double built = rig->TimedStep();
+        const double started = rig->TimedStep();
+        state.SetIterationTime(std::max(built, started));
+        build.push_back(built);
+        start.push_back(started);
+        state.PauseTiming();
+        rig.reset();
+        state.ResumeTiming();
+    }
+    Report(state, start);
+    state.counters["build_max_us"] = Summarise(build).max * 1e6;
+    state.counters["build_median_us"] = Summarise(build).median * 1e6;
+}
+BENCHMARK(BM_RoundStart)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A round at its first aim with the field rebuilt: rows [first, last] by `code`; a negative
 // last counts back from the deepest row play allows (-1 is that row).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
@@ -11,30 +12,94 @@ const AnimState* AnimatorController::FindState(const std::string& n) const {
     return nullptr;
 }
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) : Component(EngineKind::Animator) {
+    SetController(std::move(controller));
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
-    params_.clear();
+    compiled_.reset();
+    values_.clear();
+    extra_.clear();
     current_ = nullptr;
     state_.clear();
     if (!controller_) return;
-    for (const auto& p : controller_->parameters) params_[p.name] = p.defaultValue;
+    compiled_ = CompiledFor(controller_);
+    values_ = compiled_->defaults;
     if (const AnimState* s = controller_->FindState(controller_->defaultState)) Enter(*s, 0);
 }
 
-void Animator::SetBool(const std::string& name, bool v) { params_[name] = v ? 1.0f : 0.0f; }
-bool Animator::GetBool(const std::string& name) const {
-    auto it = params_.find(name);
-    return it != params_.end() && it->second != 0;
+std::shared_ptr<const Animator::Compiled> Animator::CompiledFor(const std::shared_ptr<const AnimatorController>& controller) {
+    // Controllers are shared by many animators (every poin of a colour); each is compiled once
+    // while it lives. An entry whose controller has gone is never taken for a new one that
+    // happens to get its address.
+    struct Entry {
+        std::weak_ptr<const AnimatorController> controller;
+        std::shared_ptr<const Compiled> compiled;
+    };
+    static std::unordered_map<const AnimatorController*, Entry> cache;
+    static size_t pruneAt = 64;
+    const AnimatorController* key = controller.get();
+    if (auto it = cache.find(key); it != cache.end() && it->second.controller.lock() == controller) return it->second.compiled;
+
+    auto c = std::make_shared<Compiled>();
+    const auto& params = controller->parameters;
+    auto slotOf = [&](const std::string& name) {
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i].name == name) return static_cast<int>(i);
+        return -1;
+    };
+    c->defaults.assign(params.size(), 0.0f);
+    // A name declared twice keeps its first slot and the last default.
+    for (const auto& p : params) c->defaults[static_cast<size_t>(slotOf(p.name))] = p.defaultValue;
+    const auto& states = controller->states;
+    for (size_t i = 0; i < states.size(); ++i)
+        for (size_t j = i + 1; j < states.size(); ++j)
+            if (states[i].name == states[j].name) c->uniqueStateNames = false;
+    for (const auto& t : controller->transitions) {
+        c->transitions.push_back({t.from.empty() ? nullptr : controller->FindState(t.from), controller->FindState(t.to),
+                                  c->conditions.size()});
+        for (const auto& cond : t.conditions) {
+            bool trigger = false;
+            for (const auto& p : params)
+                if (p.name == cond.parameter && p.type == ParamType::Trigger) trigger = true;
+            c->conditions.push_back({slotOf(cond.parameter), trigger});
+        }
+    }
+
+    if (cache.size() >= pruneAt) {
+        std::erase_if(cache, [](const auto& kv) { return kv.second.controller.expired(); });
+        pruneAt = std::max<size_t>(64, cache.size() * 2);
+    }
+    cache[key] = {controller, c};
+    return c;
 }
-void Animator::SetFloat(const std::string& name, float v) { params_[name] = v; }
+
+int Animator::SlotOf(const std::string& name) const {
+    if (!controller_) return -1;
+    const auto& params = controller_->parameters;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+float& Animator::Value(const std::string& name) {
+    const int slot = SlotOf(name);
+    if (slot >= 0) return values_[static_cast<size_t>(slot)];
+    return extra_[name];
+}
+
+void Animator::SetBool(const std::string& name, bool v) { Value(name) = v ? 1.0f : 0.0f; }
+bool Animator::GetBool(const std::string& name) const { return GetFloat(name) != 0; }
+void Animator::SetFloat(const std::string& name, float v) { Value(name) = v; }
 float Animator::GetFloat(const std::string& name) const {
-    auto it = params_.find(name);
-    return it == params_.end() ? 0.0f : it->second;
+    const int slot = SlotOf(name);
+    if (slot >= 0) return values_[static_cast<size_t>(slot)];
+    auto it = extra_.find(name);
+    return it == extra_.end() ? 0.0f : it->second;
 }
-void Animator::SetTrigger(const std::string& name) { params_[name] = 1.0f; }
-void Animator::ResetTrigger(const std::string& name) { params_[name] = 0.0f; }
+void Animator::SetTrigger(const std::string& name) { Value(name) = 1.0f; }
+void Animator::ResetTrigger(const std::string& name) { Value(name) = 0.0f; }
 
 void Animator::Play(const std::string& state, float normalizedTime) {
     if (!controller_) return;
@@ -58,9 +123,16 @@ float Animator::normalizedTime() const {
     return static_cast<float>(t);
 }
 
-bool Animator::ConditionsHold(const AnimTransition& t) const {
-    for (const auto& c : t.conditions) {
-        const float v = GetFloat(c.parameter);
+float Animator::ConditionValue(const AnimTransition& t, size_t k, const CompiledCondition& c) const {
+    if (c.slot >= 0) return values_[static_cast<size_t>(c.slot)];
+    auto it = extra_.find(t.conditions[k].parameter);
+    return it == extra_.end() ? 0.0f : it->second;
+}
+
+bool Animator::ConditionsHold(const AnimTransition& t, const CompiledTransition& ct) const {
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const auto& c = t.conditions[k];
+        const float v = ConditionValue(t, k, compiled_->conditions[ct.firstCondition + k]);
         switch (c.mode) {
             case ConditionMode::If: if (v == 0) return false; break;
             case ConditionMode::IfNot: if (v != 0) return false; break;
@@ -72,44 +144,54 @@ bool Animator::ConditionsHold(const AnimTransition& t) const {
     return true;
 }
 
-void Animator::ConsumeTriggers(const AnimTransition& t) {
-    if (!controller_) return;
-    for (const auto& c : t.conditions)
-        for (const auto& p : controller_->parameters)
-            if (p.name == c.parameter && p.type == ParamType::Trigger) params_[p.name] = 0;
+void Animator::ConsumeTriggers(const AnimTransition& t, const CompiledTransition& ct) {
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const CompiledCondition& c = compiled_->conditions[ct.firstCondition + k];
+        if (c.trigger && c.slot >= 0) values_[static_cast<size_t>(c.slot)] = 0;
+    }
+}
+
+// Whether the current state carries this name; compiled is the first state of that name.
+bool Animator::IsCurrent(const std::string& name, const AnimState* compiled) const {
+    return compiled_->uniqueStateNames ? compiled == current_ : name == state_;
 }
 
 void Animator::Advance(float dt) {
     if (!controller_ || !current_) return;
     // Transitions are taken before time moves, so a state entered this frame starts at 0.
-    for (const auto& t : controller_->transitions) {
-        if (!t.from.empty() && t.from != state_) continue;
-        if (t.from.empty() && t.to == state_) continue;
-        if (!ConditionsHold(t)) continue;
-        const AnimState* next = controller_->FindState(t.to);
-        if (!next) continue;
-        ConsumeTriggers(t);
-        Enter(*next, 0);
+    const auto& transitions = controller_->transitions;
+    const auto& compiled = compiled_->transitions;
+    for (size_t i = 0; i < transitions.size() && i < compiled.size(); ++i) {
+        const AnimTransition& t = transitions[i];
+        const CompiledTransition& ct = compiled[i];
+        if (!t.from.empty() && !IsCurrent(t.from, ct.from)) continue;
+        if (t.from.empty() && IsCurrent(t.to, ct.to)) continue;
+        if (!ConditionsHold(t, ct)) continue;
+        if (!ct.to) continue;
+        ConsumeTriggers(t, ct);
+        Enter(*ct.to, 0);
         break;
     }
     const float before = normalizedTime();
     float rate = speed * current_->speed;
     if (!current_->speedParameter.empty()) rate *= GetFloat(current_->speedParameter);
     elapsed_ += static_cast<double>(dt) * rate;
-    const float after = normalizedTime();
-    const std::string stateAtStart = state_;
-    for (const auto& e : current_->events) {
-        // Each cycle of a looping clip fires its events once; a one-shot clip fires them once.
-        const float lo = current_->loop ? before : std::min(before, 1.0f);
-        const float hi = current_->loop ? after : std::min(after, 1.0f + 1e-6f);
-        for (float cycle = std::floor(lo); cycle <= std::floor(hi); cycle += 1.0f) {
-            const float at = cycle + e.normalizedTime;
-            const bool firstStep = before == 0.0f && at == 0.0f;
-            if ((at > lo || firstStep) && at <= hi) {
-                for (auto& c : gameObject().components()) c->OnAnimationEvent(e.name);
-                if (state_ != stateAtStart) return;  // an event switched the state
+    if (!current_->events.empty()) {
+        const float after = normalizedTime();
+        const std::string stateAtStart = state_;
+        for (const auto& e : current_->events) {
+            // Each cycle of a looping clip fires its events once; a one-shot clip fires them once.
+            const float lo = current_->loop ? before : std::min(before, 1.0f);
+            const float hi = current_->loop ? after : std::min(after, 1.0f + 1e-6f);
+            for (float cycle = std::floor(lo); cycle <= std::floor(hi); cycle += 1.0f) {
+                const float at = cycle + e.normalizedTime;
+                const bool firstStep = before == 0.0f && at == 0.0f;
+                if ((at > lo || firstStep) && at <= hi) {
+                    for (auto& c : gameObject().components()) c->OnAnimationEvent(e.name);
+                    if (state_ != stateAtStart) return;  // an event switched the state
+                }
+                if (!current_->loop) break;
             }
-            if (!current_->loop) break;
         }
     }
     UpdatePose();
@@ -140,9 +222,11 @@ void Animator::UpdatePose() {
     pose_.offset = {Sample(c.offsetX, t, 0), Sample(c.offsetY, t, 0)};
     pose_.alpha = Sample(c.alpha, t, 1);
     pose_.rotation = Sample(c.rotation, t, 0);
-    pose_.frame.clear();
+    const std::string* frame = nullptr;
     for (const auto& [from, name] : c.frames)
-        if (t >= from) pose_.frame = name;
+        if (t >= from) frame = &name;
+    if (!frame) pose_.frame.clear();
+    else if (pose_.frame != *frame) pose_.frame = *frame;
 }
 
 }  // namespace engine

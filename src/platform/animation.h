@@ -102,13 +102,38 @@ public:
     void Advance(float dt);
 
 private:
+    // The controller's names resolved once per controller, so that a frame compares no
+    // strings: the value slot of each condition's parameter and the states at both ends of each
+    // transition.
+    struct CompiledCondition {
+        int slot;      // into values_, or -1 for a name the controller does not declare
+        bool trigger;  // declared as a trigger: consumed when its transition is taken
+    };
+    struct CompiledTransition {
+        const AnimState* from;  // null: from any state (or a state that does not exist)
+        const AnimState* to;
+        size_t firstCondition;
+    };
+    struct Compiled {
+        std::vector<float> defaults;  // by the controller's parameter order
+        std::vector<CompiledTransition> transitions;
+        std::vector<CompiledCondition> conditions;
+        bool uniqueStateNames = true;
+    };
+    static std::shared_ptr<const Compiled> CompiledFor(const std::shared_ptr<const AnimatorController>& controller);
+    int SlotOf(const std::string& name) const;
+    float& Value(const std::string& name);
+    float ConditionValue(const AnimTransition& t, size_t k, const CompiledCondition& c) const;
+    bool IsCurrent(const std::string& name, const AnimState* compiled) const;
     void Enter(const AnimState& s, float normalizedTime);
-    bool ConditionsHold(const AnimTransition& t) const;
-    void ConsumeTriggers(const AnimTransition& t);
+    bool ConditionsHold(const AnimTransition& t, const CompiledTransition& ct) const;
+    void ConsumeTriggers(const AnimTransition& t, const CompiledTransition& ct);
     void UpdatePose();
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::map<std::string, float> params_;
+    std::shared_ptr<const Compiled> compiled_;
+    std::vector<float> values_;                        // by the controller's parameter order
+    std::map<std::string, float, std::less<>> extra_;  // values set under undeclared names
     std::string state_;
     const AnimState* current_ = nullptr;
     double elapsed_ = 0;  // seconds into the current state, scaled by speed

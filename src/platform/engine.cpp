@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -48,6 +49,18 @@ FrameState& Frame() {
     return f;
 }
 
+uint64_t& StructureCounter() {
+    static uint64_t version = 1;
+    return version;
+}
+
+// Live components whose Start has not run: the start pass is skipped when there are none.
+// A plain static, so that components of static scenes may still count down at exit.
+long long& Unstarted() {
+    static long long n = 0;
+    return n;
+}
+
 }  // namespace
 
 Object::Object() {
@@ -86,9 +99,12 @@ void MarkPending(GameObject& g) {
 }
 }  // namespace
 
+void NoteStructureChange() { ++StructureCounter(); }
+
 void Destroy(Object* object) {
     if (!object || object->destroyPending_) return;
     object->destroyPending_ = true;
+    NoteStructureChange();
     Frame().pendingDestroy.push_back(Ref<Object>(object));
     if (auto* g = dynamic_cast<GameObject*>(object)) MarkPending(*g);
 }
@@ -140,6 +156,7 @@ void Transform::SetParent(Transform* parent, bool worldStays) {
     const Vec3 worldPos = position();
     const Vec3 worldScale = lossyScale();
     const float worldRot = rotation();
+    NoteStructureChange();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -185,7 +202,9 @@ void Transform::SetAsLastSibling() {
 // ---------------------------------------------------------------------------------------------
 // Components
 
-Component::~Component() = default;
+Component::~Component() {
+    if (owner_ && !started_) --Unstarted();
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 
@@ -239,6 +258,7 @@ struct RuntimeDetail {
     static void MoveToScene(GameObject& g, Scene* target) {
         Scene* from = g.scene_;
         if (from == target) return;
+        NoteStructureChange();
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(), [&](auto& p) { return p.get() == &g; });
         if (it != from->objects_.end()) {
             std::unique_ptr<GameObject> owned = std::move(*it);
@@ -253,6 +273,7 @@ struct RuntimeDetail {
 
     // Unlink the hierarchy first so no destructor walks into a freed sibling.
     static void Unlink(Scene& scene) {
+        NoteStructureChange();
         for (auto& o : scene.objects_) {
             o->transform_.parent_ = nullptr;
             o->transform_.children_.clear();
@@ -271,6 +292,7 @@ struct RuntimeDetail {
         while (!f.pendingDestroy.empty()) {
             auto batch = std::move(f.pendingDestroy);
             f.pendingDestroy.clear();
+            NoteStructureChange();
             std::vector<GameObject*> doomed;
             for (auto& r : batch)
                 if (auto* g = dynamic_cast<GameObject*>(r.get())) CollectSubtree(*g, doomed);
@@ -302,20 +324,84 @@ struct RuntimeDetail {
                 auto& objs = g->scene_->objects_;
                 std::erase_if(objs, [&](auto& p) { return p.get() == g; });
             }
+            NoteStructureChange();
         }
     }
 
     static void StartPending() {
         // Components added by a Start hook start in the same phase.
-        for (bool again = true; again;) {
+        for (bool again = true; again && Unstarted() > 0;) {
             again = false;
-            Runtime::ForEachActiveComponent([&](Component& c) {
+            ForEachActive(Component::EngineKind::Other, false, [&](Component& c) {
                 if (c.started_) return;
                 c.started_ = true;
+                --Unstarted();
                 c.Start();
                 again = true;
             });
         }
+    }
+
+    // Calls fn for every enabled component of an active object, in scene and creation order;
+    // with `onlyKind`, only for components of that kind. The list is taken first, as handles,
+    // because a hook may create or destroy objects while we walk; each is checked again before
+    // its call. The list is kept while nothing in the scenes changes, so a quiet frame does not
+    // gather the same components over and over. A hook may start a walk of its own: one that
+    // needs the list its caller is going through gathers a fresh one.
+    template <class Fn>
+    static void ForEachActive(Component::EngineKind kind, bool onlyKind, Fn&& fn) {
+        using List = std::vector<Ref<Component>>;
+        struct Kept {
+            List list;
+            uint64_t version = 0;
+            bool inUse = false;
+        };
+        static Kept kept[7];  // every component, then one list per engine kind
+        static std::deque<List> nested;
+        static size_t depth = 0;  // walks in progress
+        auto collect = [&](List& list) {
+            list.clear();
+            auto add = [&](Scene& scene) {
+                for (auto& g : scene.objects_) {
+                    if (g->destroyPending() || !g->activeInHierarchy()) continue;
+                    for (auto& c : g->components_)
+                        if (c->enabled() && !c->destroyPending() && (!onlyKind || c->kind_ == kind)) list.emplace_back(c.get());
+                }
+            };
+            auto& scenes = Scenes();
+            for (auto& sc : scenes.loaded) add(*sc);
+            add(*scenes.survivors);
+        };
+        // A kept list serves the walk unless an outer walk is still going through it.
+        Kept& k = kept[onlyKind ? 1 + static_cast<size_t>(kind) : 0];
+        List* list = nullptr;
+        bool* inUse = nullptr;
+        if (!k.inUse) {
+            if (k.version != StructureCounter()) {
+                collect(k.list);
+                k.version = StructureCounter();
+            }
+            list = &k.list;
+            inUse = &k.inUse;
+        } else {
+            while (nested.size() <= depth) nested.emplace_back();
+            list = &nested[depth];
+            collect(*list);
+        }
+        struct Guard {
+            size_t& depth;
+            bool* inUse;
+            Guard(size_t& d, bool* u) : depth(d), inUse(u) {
+                ++depth;
+                if (inUse) *inUse = true;
+            }
+            ~Guard() {
+                --depth;
+                if (inUse) *inUse = false;
+            }
+        } guard(depth, inUse);
+        for (auto& r : *list)
+            if (Component* c = r.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) fn(*c);
     }
 
     static void StepTasks(Component& c, long long frame) {
@@ -339,11 +425,14 @@ GameObject* GameObject::Create(std::string name, Scene* scene) {
     if (!scene) scene = s.active ? s.active : s.survivors.get();
     auto* g = new GameObject(std::move(name), scene);
     scene->objects_.emplace_back(g);
+    NoteStructureChange();
     return g;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    ++Unstarted();
+    NoteStructureChange();
     Component* raw = c.get();
     components_.push_back(std::move(c));
     raw->Awake();
@@ -355,7 +444,11 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool active) { active_ = active; }
+void GameObject::SetActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    NoteStructureChange();
+}
 
 GameObject* GameObject::Find(std::string_view name) {
     for (Scene* sc : Runtime::Scenes())
@@ -434,6 +527,7 @@ void SceneManager::AddSceneLoadedHook(std::function<void(Scene&)> hook) { Scenes
 
 void SceneManager::Reset() {
     auto& s = Scenes();
+    NoteStructureChange();
     for (Scene* sc : Runtime::Scenes())
         for (auto& o : sc->objects()) CallOnDestroy(*o);
     s.loaded.clear();
@@ -540,15 +634,13 @@ std::vector<GameObject*> Runtime::AllObjects() {
 }
 
 void Runtime::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
-    // Handles, because a hook may create or destroy objects while we walk.
-    std::vector<Ref<Component>> list;
-    for (GameObject* g : AllObjects()) {
-        if (g->destroyPending() || !g->activeInHierarchy()) continue;
-        for (auto& c : g->components())
-            if (c->enabled() && !c->destroyPending()) list.emplace_back(c.get());
-    }
-    for (auto& r : list)
-        if (Component* c = r.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) fn(*c);
+    RuntimeDetail::ForEachActive(Component::EngineKind::Other, false, fn);
+}
+
+uint64_t Runtime::StructureVersion() { return StructureCounter(); }
+
+void Runtime::ForEachActiveComponentOfKind(Component::EngineKind kind, const std::function<void(Component&)>& fn) {
+    RuntimeDetail::ForEachActive(kind, true, fn);
 }
 
 void Runtime::SetRenderHook(RenderHook hook) { Frame().render = std::move(hook); }
@@ -557,6 +649,7 @@ namespace {
 
 void LoadNow(const std::string& name, LoadSceneMode mode) {
     auto& s = Scenes();
+    NoteStructureChange();
     if (mode == LoadSceneMode::Single) {
         for (auto& sc : s.loaded)
             for (auto& o : sc->objects()) CallOnDestroy(*o);
@@ -601,21 +694,20 @@ void Runtime::Step(const InputFrame& input, bool render) {
     SetTaskClock(f.frame, Time::time());
 
     Input::Advance(input);
+    using Kind = Component::EngineKind;
     if (input.focused != f.focused) {
         f.focused = input.focused;
-        ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(input.focused); });
+        RuntimeDetail::ForEachActive(Kind::Other, false, [&](Component& c) { c.OnApplicationFocus(input.focused); });
     }
     UI::ProcessPointer();
 
     RuntimeDetail::StartPending();
-    ForEachActiveComponent([](Component& c) {
+    RuntimeDetail::ForEachActive(Kind::Other, false, [](Component& c) {
         if (c.started_) c.Update();
     });
-    ForEachActiveComponent([&](Component& c) { RuntimeDetail::StepTasks(c, f.frame); });
+    RuntimeDetail::ForEachActive(Kind::Other, false, [&](Component& c) { RuntimeDetail::StepTasks(c, f.frame); });
 
-    ForEachActiveComponent([](Component& c) {
-        if (auto* a = dynamic_cast<Animator*>(&c)) a->Advance(Time::kStep);
-    });
+    RuntimeDetail::ForEachActive(Kind::Animator, true, [](Component& c) { static_cast<Animator&>(c).Advance(Time::kStep); });
 
     Physics2D::Step(Time::kStep);
 

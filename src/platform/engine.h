@@ -75,6 +75,9 @@ private:
 
 // Destroy takes effect at the end of the frame; until then the object still reads as present.
 void Destroy(Object* object);
+// Runtime side: objects, components, activity, parents or scenes changed, so the engine's
+// per-frame component lists must be taken again.
+void NoteStructureChange();
 inline void Destroy(Object& object) { Destroy(&object); }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,12 +133,22 @@ private:
 
 class Component : public Object {
 public:
+    // The kinds the engine's own per-frame passes look for, so that they need no dynamic_cast
+    // over every component of every object.
+    enum class EngineKind : uint8_t { Other, Animator, CircleCollider, Canvas, RectTransform, Graphic };
+
+    Component() = default;
     ~Component() override;
+    EngineKind engineKind() const { return kind_; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool e) { enabled_ = e; }
+    void SetEnabled(bool e) {
+        if (e == enabled_) return;
+        enabled_ = e;
+        NoteStructureChange();
+    }
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
@@ -157,6 +170,9 @@ public:
     void StopAllTasks();
     bool HasRunningTasks() const;
 
+protected:
+    explicit Component(EngineKind kind) : kind_(kind) {}
+
 private:
     friend class GameObject;
     friend class Runtime;
@@ -164,6 +180,7 @@ private:
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
+    EngineKind kind_ = EngineKind::Other;
     std::vector<Task> tasks_;
 };
 
@@ -369,6 +386,10 @@ public:
 
     // Internal plumbing shared by the engine's own modules.
     static void ForEachActiveComponent(const std::function<void(Component&)>& fn);
+    // The same walk over the components of one engine kind only.
+    static void ForEachActiveComponentOfKind(Component::EngineKind kind, const std::function<void(Component&)>& fn);
+    // Moves on whenever objects, components, their activity, parents or scenes change.
+    static uint64_t StructureVersion();
     static std::vector<GameObject*> AllObjects();
     static std::vector<Scene*> Scenes();
 };

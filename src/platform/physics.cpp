@@ -3,9 +3,8 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <unordered_set>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -14,6 +13,8 @@ namespace {
 // object destroyed during the step is dropped, not followed.
 struct BodyLink {
     Ref<Collider2D> collider;
+    Ref<Rigidbody2D> rigidbody;  // the last lookup, checked before every use
+    uint64_t seenInSync = 0;     // the sync that last found the collider live
     b2Body* body = nullptr;
     Vec2 synced{};  // where we last put it, to tell code moves from simulated ones
     BodyType type = BodyType::Static;
@@ -43,7 +44,9 @@ private:
 struct World {
     b2World world{b2Vec2(0, 0)};
     Listener listener;
-    std::map<uint32_t, std::unique_ptr<BodyLink>> links;  // by slot: a stable order run to run
+    std::vector<std::unique_ptr<BodyLink>> links;  // by the collider's slot: a stable order run to run
+    uint64_t syncs = 0;
+    std::vector<CircleCollider2D*> live;  // reused by every sync
     World() { world.SetContactListener(&listener); }
 };
 
@@ -91,31 +94,42 @@ void BuildBody(World& w, CircleCollider2D& c, BodyLink& link) {
     link.synced = p;
 }
 
+// The collider's body component: GetComponent's answer, kept while it still holds.
+Rigidbody2D* RigidbodyOf(CircleCollider2D& c, BodyLink& link) {
+    Rigidbody2D* rb = link.rigidbody.get();
+    if (rb && !rb->destroyPending() && &rb->gameObject() == &c.gameObject()) return rb;
+    rb = c.gameObject().GetComponent<Rigidbody2D>();
+    link.rigidbody = rb;
+    return rb;
+}
+
 // Brings the simulation in step with the objects: new colliders get bodies, gone or inactive
 // ones lose them, code-moved objects are placed.
 void Sync(World& w) {
-    std::vector<CircleCollider2D*> live;
-    std::unordered_set<const Collider2D*> liveSet;
-    Runtime::ForEachActiveComponent([&](Component& comp) {
-        if (auto* c = dynamic_cast<CircleCollider2D*>(&comp)) {
-            live.push_back(c);
-            liveSet.insert(c);
-        }
+    const uint64_t sync = ++w.syncs;
+    auto& live = w.live;
+    live.clear();
+    Runtime::ForEachActiveComponentOfKind(Component::EngineKind::CircleCollider, [&](Component& comp) {
+        auto* c = static_cast<CircleCollider2D*>(&comp);
+        live.push_back(c);
+        if (c->slot() < w.links.size())
+            if (auto& link = w.links[c->slot()]; link && link->collider.get() == c) link->seenInSync = sync;
     });
-    std::erase_if(w.links, [&](auto& kv) {
-        Collider2D* c = kv.second->collider.get();
-        const bool keep = c && liveSet.count(c);
-        if (!keep) DestroyLink(w, *kv.second);
-        return !keep;
-    });
+    for (auto& link : w.links) {
+        if (!link || link->seenInSync == sync) continue;
+        DestroyLink(w, *link);
+        link.reset();
+    }
     for (CircleCollider2D* c : live) {
+        if (c->slot() >= w.links.size()) w.links.resize(c->slot() + 1);
         auto& link = w.links[c->slot()];
         if (!link || link->collider.get() != c) {
             if (link) DestroyLink(w, *link);
             link = std::make_unique<BodyLink>();
             link->collider = c;
         }
-        auto* rb = c->gameObject().GetComponent<Rigidbody2D>();
+        link->seenInSync = sync;
+        auto* rb = RigidbodyOf(*c, *link);
         const BodyType type = rb ? rb->bodyType() : BodyType::Static;
         if (!link->body || type != link->type || link->trigger != c->isTrigger ||
             std::abs(link->radius - c->worldRadius()) > 1e-5f) {
@@ -136,11 +150,11 @@ void Sync(World& w) {
 
 Collider2D::~Collider2D() {
     auto& w = TheWorld();
-    if (!w) return;
-    auto it = w->links.find(slot());
-    if (it == w->links.end() || it->second->collider.get() != this) return;
-    DestroyLink(*w, *it->second);
-    w->links.erase(it);
+    if (!w || slot() >= w->links.size()) return;
+    auto& link = w->links[slot()];
+    if (!link || link->collider.get() != this) return;
+    DestroyLink(*w, *link);
+    link.reset();
 }
 
 Vec2 CircleCollider2D::worldCenter() const {
@@ -208,8 +222,8 @@ void Physics2D::Step(float dt) {
     Sync(w);
     w.listener.events.clear();
     w.world.Step(dt, 8, 3);
-    for (auto& [c, link] : w.links) {
-        if (link->type != BodyType::Dynamic || !link->body) continue;
+    for (auto& link : w.links) {
+        if (!link || link->type != BodyType::Dynamic || !link->body) continue;
         Collider2D* col = link->collider.get();
         if (!col) continue;
         const b2Vec2 p = link->body->GetPosition();

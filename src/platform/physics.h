@@ -26,6 +26,7 @@ private:
 
 class Collider2D : public Component {
 public:
+    Collider2D() = default;
     ~Collider2D() override;
     bool isTrigger = false;
     Vec2 offset{};
@@ -33,11 +34,14 @@ public:
     void* body = nullptr;
     virtual bool OverlapsPoint(Vec2 p) const = 0;
     virtual bool OverlapsCircle(Vec2 c, float r) const = 0;
+
+protected:
+    explicit Collider2D(EngineKind kind) : Component(kind) {}
 };
 
 class CircleCollider2D : public Collider2D {
 public:
-    explicit CircleCollider2D(float r = 0.5f) : radius(r) {}
+    explicit CircleCollider2D(float r = 0.5f) : Collider2D(EngineKind::CircleCollider), radius(r) {}
     float radius;  // local units; scaled by the larger of the object's world scales
     Vec2 worldCenter() const;
     float worldRadius() const;

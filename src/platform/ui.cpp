@@ -30,10 +30,18 @@ void RectTransform::Stretch(float margin) {
 }
 
 namespace {
+// GetComponent<T> for the interface kinds, without a dynamic_cast per component.
+template <class T>
+T* FirstOfKind(const GameObject& g, Component::EngineKind kind) {
+    for (auto& c : g.components())
+        if (c->engineKind() == kind && !c->destroyPending()) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
 Rect ParentScreenRect(const RectTransform& r) {
     Transform* p = r.transform().parent();
     if (p)
-        if (auto* pr = p->gameObject().GetComponent<RectTransform>()) return pr->ScreenRect();
+        if (auto* pr = FirstOfKind<RectTransform>(p->gameObject(), Component::EngineKind::RectTransform)) return pr->ScreenRect();
     return Canvas::ScreenRect();
 }
 Vec3 ParentScale(const RectTransform& r) {
@@ -48,8 +56,9 @@ Rect RectTransform::rect() const {
     return {-pivot.x * px.width / k, -pivot.y * px.height / k, px.width / k, px.height / k};
 }
 
-Vec2 RectTransform::ScreenPivot() const {
-    const Rect P = ParentScreenRect(*this);
+Vec2 RectTransform::ScreenPivot() const { return ScreenPivotIn(ParentScreenRect(*this)); }
+
+Vec2 RectTransform::ScreenPivotIn(const Rect& P) const {
     const float k = Canvas::ScaleFactor();
     const Vec3 ps = ParentScale(*this);
     const float ax0 = P.x + anchorMin.x * P.width, ax1 = P.x + anchorMax.x * P.width;
@@ -64,7 +73,7 @@ Rect RectTransform::ScreenRect() const {
     const Vec3 s = transform().lossyScale();
     const float w = ((anchorMax.x - anchorMin.x) * P.width + sizeDelta.x * k) * s.x;
     const float h = ((anchorMax.y - anchorMin.y) * P.height + sizeDelta.y * k) * s.y;
-    const Vec2 pv = ScreenPivot();
+    const Vec2 pv = ScreenPivotIn(P);
     return {pv.x - pivot.x * w, pv.y - pivot.y * h, w, h};
 }
 
@@ -104,12 +113,27 @@ void Walk(GameObject& g, std::vector<GameObject*>& out) {
 
 Button* ButtonOf(GameObject* hit) { return hit ? hit->GetComponentInParent<Button>() : nullptr; }
 
+// The canvases of the loaded scenes in object order, gathered again only when objects,
+// components or their activity have changed since.
+struct CanvasList {
+    std::vector<Ref<Canvas>> canvases;
+    uint64_t version = 0;
+};
+
 }  // namespace
 
 std::vector<GameObject*> UI::DrawList() {
+    static CanvasList found;
+    if (found.version != Runtime::StructureVersion()) {
+        found.canvases.clear();
+        for (GameObject* g : Runtime::AllObjects())
+            if (auto* c = FirstOfKind<Canvas>(*g, Component::EngineKind::Canvas); c && c->isActiveAndEnabled() && !g->destroyPending())
+                found.canvases.emplace_back(c);
+        found.version = Runtime::StructureVersion();
+    }
     std::vector<Canvas*> canvases;
-    for (GameObject* g : Runtime::AllObjects())
-        if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && !g->destroyPending()) canvases.push_back(c);
+    for (const auto& ref : found.canvases)
+        if (Canvas* c = ref.get()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GameObject*> out;
     for (Canvas* c : canvases) Walk(c->gameObject(), out);
@@ -121,8 +145,8 @@ std::vector<GameObject*> UI::RaycastAll(Vec2 screen) {
     const auto list = DrawList();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         GameObject* g = *it;
-        auto* graphic = g->GetComponent<Graphic>();
-        auto* rt = g->GetComponent<RectTransform>();
+        auto* graphic = FirstOfKind<Graphic>(*g, Component::EngineKind::Graphic);
+        auto* rt = FirstOfKind<RectTransform>(*g, Component::EngineKind::RectTransform);
         if (!graphic || !rt || !graphic->raycastTarget || !graphic->enabled()) continue;
         if (rt->ScreenRect().Contains(screen)) hits.push_back(g);
     }

@@ -11,6 +11,7 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    Canvas() : Component(EngineKind::Canvas) {}
     static constexpr float kReferenceWidth = 1080, kReferenceHeight = 1920;
     int sortingOrder = 0;  // canvases with a higher order draw (and catch the pointer) on top
     // Screen pixels per canvas unit.
@@ -21,6 +22,7 @@ public:
 
 class RectTransform : public Component {
 public:
+    RectTransform() : Component(EngineKind::RectTransform) {}
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -39,10 +41,14 @@ public:
     Vec2 ScreenPivot() const;
     // A screen point in the element's local coordinates (canvas units from its pivot).
     Vec2 ScreenToLocal(Vec2 screen) const;
+
+private:
+    Vec2 ScreenPivotIn(const Rect& parent) const;
 };
 
 class Graphic : public Component {
 public:
+    Graphic() : Component(EngineKind::Graphic) {}
     Color color{};
     bool raycastTarget = true;
 };

@@ -17,6 +17,7 @@ struct BodyLink {
     uint64_t seenInSync = 0;     // the sync that last found the collider live
     b2Body* body = nullptr;
     Vec2 synced{};  // where we last put it, to tell code moves from simulated ones
+    bool changedSinceStep = true;  // built or moved since the simulation last stepped
     BodyType type = BodyType::Static;
     float radius = 0;
     bool trigger = false;
@@ -105,7 +106,7 @@ Rigidbody2D* RigidbodyOf(CircleCollider2D& c, BodyLink& link) {
 
 // Brings the simulation in step with the objects: new colliders get bodies, gone or inactive
 // ones lose them, code-moved objects are placed.
-void Sync(World& w) {
+void Sync(World& w, bool beforeStep) {
     const uint64_t sync = ++w.syncs;
     auto& live = w.live;
     live.clear();
@@ -134,15 +135,25 @@ void Sync(World& w) {
         if (!link->body || type != link->type || link->trigger != c->isTrigger ||
             std::abs(link->radius - c->worldRadius()) > 1e-5f) {
             BuildBody(w, *c, *link);
+            link->changedSinceStep = true;
         }
         const Vec2 p = c->worldCenter();
         if (p != link->synced) {
             link->body->SetTransform(b2Vec2(p.x, p.y), 0);
             link->body->SetAwake(true);
             link->synced = p;
+            link->changedSinceStep = true;
         }
         const Vec2 v = rb ? rb->velocity() : Vec2{};
-        if (link->type != BodyType::Static) link->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+        if (link->type == BodyType::Static) continue;
+        link->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+        // A trigger that stands still, and stood where it is in the last step, cannot begin or
+        // end a contact with another one that stands still: it sleeps, so the simulation
+        // neither solves it nor tests its pairs with other sleepers. Anything that moves stays
+        // awake and tests its pairs with the sleepers. (Triggers never push, so sleeping
+        // changes nothing else.)
+        if (beforeStep && link->trigger && !link->changedSinceStep && v == Vec2{} && link->body->IsAwake())
+            link->body->SetAwake(false);
     }
 }
 
@@ -172,7 +183,7 @@ bool CircleCollider2D::OverlapsCircle(Vec2 c, float r) const { return Vec2::Dist
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point) {
     auto& w = *TheWorld();
-    Sync(w);
+    Sync(w, false);
     // Box2D finds the candidates; the exact test uses the collider's current shape.
     struct Query : b2QueryCallback {
         Vec2 p;
@@ -194,7 +205,7 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point) {
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius) {
     auto& w = *TheWorld();
-    Sync(w);
+    Sync(w, false);
     struct Query : b2QueryCallback {
         Vec2 c;
         float r;
@@ -219,9 +230,11 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius) 
 
 void Physics2D::Step(float dt) {
     auto& w = *TheWorld();
-    Sync(w);
+    Sync(w, true);
     w.listener.events.clear();
     w.world.Step(dt, 8, 3);
+    for (auto& link : w.links)
+        if (link) link->changedSinceStep = false;
     for (auto& link : w.links) {
         if (!link || link->type != BodyType::Dynamic || !link->body) continue;
         Collider2D* col = link->collider.get();

@@ -41,6 +41,7 @@ struct Logger : Component {
         if (onUpdate) onUpdate(*this);
     }
     void OnTriggerEnter2D(Collider2D& other) override { log->push_back(name + ".enter " + other.gameObject().name()); }
+    void OnTriggerExit2D(Collider2D& other) override { log->push_back(name + ".exit " + other.gameObject().name()); }
 };
 
 Logger* AddLogger(const std::string& name, std::vector<std::string>& log) {
@@ -133,6 +134,37 @@ TEST_F(KeptListsTest, ColliderSwitchedOffAndOnAgainReportsContacts) {
     mover->transform().SetPosition({0.2f, 0, 0});
     backend.Step();
     EXPECT_EQ(std::count(log.begin(), log.end(), "mover.enter wall"), 1);
+}
+
+// Triggers that have stood still for a while still begin and end contacts as soon as one of
+// them moves, whether it is moved by code (here between a query and the step) or by velocity.
+TEST_F(KeptListsTest, StillTriggersReportContactsOnceOneMoves) {
+    std::vector<std::string> log;
+    auto makeTrigger = [&](const std::string& name, Vec2 at) {
+        Logger* l = AddLogger(name, log);
+        l->gameObject().AddComponent<CircleCollider2D>(0.35f)->isTrigger = true;
+        l->gameObject().AddComponent<Rigidbody2D>();
+        l->transform().SetPosition({at.x, at.y, 0});
+        return l;
+    };
+    Logger* a = makeTrigger("a", {0, 0});
+    makeTrigger("b", {0.8f, 0});
+    for (int i = 0; i < 60; ++i) backend.Step();
+    ASSERT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& e) { return e.find("enter") != std::string::npos; }));
+
+    log.clear();
+    a->transform().SetPosition({0.3f, 0, 0});
+    Physics2D::OverlapPoint({5, 5});  // brings the bodies up to date before the step does
+    backend.Step();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.enter b"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b.enter a"), 1);
+    for (int i = 0; i < 60; ++i) backend.Step();
+
+    log.clear();
+    a->gameObject().GetComponent<Rigidbody2D>()->SetVelocity({-6, 0});
+    for (int i = 0; i < 10; ++i) backend.Step();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.exit b"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b.exit a"), 1);
 }
 
 namespace {

@@ -106,14 +106,8 @@ int RunHeadless(const LaunchOptions& given) {
             }
         }
     }
-    std::string summary = HeadlessSummaryJson(ran, options.seed, options.listButtons);
-    if (options.events) {
-        // Appended as one more member of the summary object.
-        std::string list = ",\"events\":[";
-        for (size_t i = 0; i < events.events().size(); ++i)
-            list += (i ? ",[" : "[") + std::to_string(events.events()[i].first) + ",\"" + events.events()[i].second + "\"]";
-        summary.insert(summary.size() - 1, list + "]");
-    }
+    const std::string summary =
+        HeadlessSummaryJson(ran, options.seed, options.listButtons, options.events ? &events.events() : nullptr);
     if (!options.record.empty()) {
         if (auto err = WriteReplay(options.record, recording); !err.empty()) std::cerr << "bolubo: " << err << '\n';
     }

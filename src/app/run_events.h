@@ -1,20 +1,18 @@
 #pragma once
 // Moments of a run worth a look (a chain read-out, a blast, a level-up, game over), found by
 // watching the game after each frame. Scripted screenshot tours take their pictures there.
-#include <string>
-#include <utility>
-#include <vector>
+#include "app/summary.h"
 
 namespace bolubo::app {
 
 class RunEvents {
 public:
     void Watch(long long frame);
-    const std::vector<std::pair<long long, std::string>>& events() const { return events_; }
+    const RunEventList& events() const { return events_; }
 
 private:
     void Note(long long frame, const char* what, bool now, bool& before);
-    std::vector<std::pair<long long, std::string>> events_;
+    RunEventList events_;
     bool chain_ = false, blast_ = false, allClear_ = false, levelUp_ = false, over_ = false;
 };
 

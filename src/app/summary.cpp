@@ -29,7 +29,7 @@ char CellChar(int code) {
     return '?';
 }
 
-std::string HeadlessSummaryJson(long long frames, unsigned seed, bool listButtons) {
+std::string HeadlessSummaryJson(long long frames, unsigned seed, bool listButtons, const RunEventList* events) {
     nlohmann::ordered_json j;
     j["frames"] = frames;
     j["seed"] = seed;
@@ -68,6 +68,11 @@ std::string HeadlessSummaryJson(long long frames, unsigned seed, bool listButton
             buttons[g->name()] = {c.x, c.y};
         }
         j["buttons"] = buttons;
+    }
+    if (events) {
+        auto list = nlohmann::ordered_json::array();
+        for (const auto& [frame, kind] : *events) list.push_back({frame, kind});
+        j["events"] = list;
     }
     return j.dump();
 }

@@ -112,9 +112,16 @@ void Destroy(Object* object) {
 // ---------------------------------------------------------------------------------------------
 // Transform
 
+namespace {
+// cos and sin, without the library calls for the unrotated transforms nearly every object has
+// (the values are exactly those the calls give: 1 and a zero of the angle's sign).
+float CosOf(float rad) { return rad == 0 ? 1.0f : std::cos(rad); }
+float SinOf(float rad) { return rad == 0 ? rad : std::sin(rad); }
+}  // namespace
+
 Vec3 Transform::TransformPoint(Vec3 p) const {
     const float rad = localRotation_ * kDeg2Rad;
-    const float c = std::cos(rad), s = std::sin(rad);
+    const float c = CosOf(rad), s = SinOf(rad);
     const Vec3 scaled{p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
     const Vec3 local{localPosition_.x + c * scaled.x - s * scaled.y, localPosition_.y + s * scaled.x + c * scaled.y,
                      localPosition_.z + scaled.z};
@@ -125,7 +132,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     const Vec3 d = inParent - localPosition_;
     const float rad = -localRotation_ * kDeg2Rad;
-    const float c = std::cos(rad), s = std::sin(rad);
+    const float c = CosOf(rad), s = SinOf(rad);
     const Vec3 unrotated{c * d.x - s * d.y, s * d.x + c * d.y, d.z};
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
@@ -332,7 +339,7 @@ struct RuntimeDetail {
         // Components added by a Start hook start in the same phase.
         for (bool again = true; again && Unstarted() > 0;) {
             again = false;
-            ForEachActive(Component::EngineKind::Other, false, [&](Component& c) {
+            ForEachActive(Component::EngineKind::Other, false, true, [&](Component& c) {
                 if (c.started_) return;
                 c.started_ = true;
                 --Unstarted();
@@ -350,13 +357,21 @@ struct RuntimeDetail {
     // needs the list its caller is going through gathers a fresh one.
     template <class Fn>
     static void ForEachActive(Component::EngineKind kind, bool onlyKind, Fn&& fn) {
+        ForEachActive(kind, onlyKind, false, std::forward<Fn>(fn));
+    }
+
+    // With `onlyUnstarted`, the list holds the components whose Start had not run when it was
+    // gathered: a component only ever goes from unstarted to started, and a new one changes the
+    // scenes, so no unstarted one is missed.
+    template <class Fn>
+    static void ForEachActive(Component::EngineKind kind, bool onlyKind, bool onlyUnstarted, Fn&& fn) {
         using List = std::vector<Ref<Component>>;
         struct Kept {
             List list;
             uint64_t version = 0;
             bool inUse = false;
         };
-        static Kept kept[7];  // every component, then one list per engine kind
+        static Kept kept[8];  // every component, one list per engine kind, the unstarted ones
         static std::deque<List> nested;
         static size_t depth = 0;  // walks in progress
         auto collect = [&](List& list) {
@@ -365,7 +380,8 @@ struct RuntimeDetail {
                 for (auto& g : scene.objects_) {
                     if (g->destroyPending() || !g->activeInHierarchy()) continue;
                     for (auto& c : g->components_)
-                        if (c->enabled() && !c->destroyPending() && (!onlyKind || c->kind_ == kind)) list.emplace_back(c.get());
+                        if (c->enabled() && !c->destroyPending() && (!onlyKind || c->kind_ == kind) && (!onlyUnstarted || !c->started_))
+                            list.emplace_back(c.get());
                 }
             };
             auto& scenes = Scenes();
@@ -373,7 +389,7 @@ struct RuntimeDetail {
             add(*scenes.survivors);
         };
         // A kept list serves the walk unless an outer walk is still going through it.
-        Kept& k = kept[onlyKind ? 1 + static_cast<size_t>(kind) : 0];
+        Kept& k = kept[onlyUnstarted ? 7 : onlyKind ? 1 + static_cast<size_t>(kind) : 0];
         List* list = nullptr;
         bool* inUse = nullptr;
         if (!k.inUse) {

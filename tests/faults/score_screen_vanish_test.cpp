@@ -125,7 +125,8 @@ TEST_P(EveryStepEveryWay, ThePlayerSeesErrorReturnsToTheTitleAndTheNextVisitWork
     // OK leads back to the title.
     ASSERT_TRUE(TapOn(DialogOkButton()));
     EXPECT_TRUE(RunUntil([&] { return ActiveScene() == GameData::Scene_Title; }, 5s)) << ActiveScene();
-    EXPECT_LT(longestFrame, 200ms) << "no frame waits for the service";
+    // Below the client's shortest wait (1 s): a frame that waited for the service would show.
+    EXPECT_LT(longestFrame, 750ms) << "a frame waited for the service";
     EXPECT_EQ(client->Outstanding(), 0u);
 
     // With the service back, the next visit lists the board and sends the score.

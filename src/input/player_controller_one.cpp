@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/pointer_checks.h"
 #include "input/field_cells.h"
 #include "input/player_key_controller.h"
 #include "pieces/poins_generator.h"
@@ -389,29 +390,10 @@ bool PlayerController_One::IsTouchSpecialBlock(Vec3 tap) {
     return false;
 }
 
-bool PlayerController_One::IsExist(const std::string& name) {
-    for (GameObject* g : engine::UI::RaycastAll(Input::mousePosition().xy()))
-        if (g->name() == name) return true;
-    return false;
-}
+bool PlayerController_One::IsExist(const std::string& name) { return pointer_checks::IsExist(name); }
 
 bool PlayerController_One::IsDoubleClick() {
-    if (!m_isDoubleTapStart) {
-        if (Input::GetMouseButtonDown()) m_isDoubleTapStart = true;
-        return false;
-    }
-    m_doubleTapTime += engine::Time::deltaTime();
-    if (m_doubleTapTime >= DOUBLUE_TAP_TIME) {
-        m_isDoubleTapStart = false;
-        m_doubleTapTime = 0;
-        return false;
-    }
-    if (Input::GetMouseButtonDown()) {
-        m_isDoubleTapStart = false;
-        m_doubleTapTime = 0;
-        return true;
-    }
-    return false;
+    return pointer_checks::IsDoubleClick(m_isDoubleTapStart, m_doubleTapTime, DOUBLUE_TAP_TIME);
 }
 
 Vec3 PlayerController_One::ScreenToWorld(Vec3 screenPos) { return GameData::ScreenToWorld(screenPos); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "input/pointer_checks.h"
 #include "input/field_cells.h"
 #include "input/player_key_controller.h"
 #include "pieces/poins_generator.h"
@@ -290,22 +291,7 @@ bool PlayerController_Two::Flick() {
 }
 
 bool PlayerController_Two::IsDoubleClick() {
-    if (!m_isDoubleTapStart) {
-        if (Input::GetMouseButtonDown()) m_isDoubleTapStart = true;
-        return false;
-    }
-    m_doubleTapTime += engine::Time::deltaTime();
-    if (m_doubleTapTime >= DOUBLUE_TAP_TIME) {
-        m_isDoubleTapStart = false;
-        m_doubleTapTime = 0;
-        return false;
-    }
-    if (Input::GetMouseButtonDown()) {
-        m_isDoubleTapStart = false;
-        m_doubleTapTime = 0;
-        return true;
-    }
-    return false;
+    return pointer_checks::IsDoubleClick(m_isDoubleTapStart, m_doubleTapTime, DOUBLUE_TAP_TIME);
 }
 
 void PlayerController_Two::GetFlickDirection() {
@@ -443,11 +429,7 @@ bool PlayerController_Two::IsTouchSpecialBlock(Vec3 tap) {
     return false;
 }
 
-bool PlayerController_Two::IsExist(const std::string& name) {
-    for (GameObject* g : engine::UI::RaycastAll(Input::mousePosition().xy()))
-        if (g->name() == name) return true;
-    return false;
-}
+bool PlayerController_Two::IsExist(const std::string& name) { return pointer_checks::IsExist(name); }
 
 Vec3 PlayerController_Two::ScreenToWorld(Vec3 screenPos) { return GameData::ScreenToWorld(screenPos); }
 

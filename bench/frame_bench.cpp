@@ -32,7 +32,8 @@ void Report(benchmark::State& state, const std::vector<double>& frames, const ch
 // ---- ordinary play
 
 // The bot plays rounds of the shipped mode; a lost round is followed by a fresh one. Its
-// planning is not the game's work and stays outside the timing.
+// planning is not the game's work and stays outside the timing. The first frame of each round,
+// in which every part of it starts, belongs to the scene change measured below.
 void BM_PlayFrame(benchmark::State& state) {
     RoundSettings settings;
     settings.throwType = static_cast<THROW_TYPE>(state.range(0));
@@ -58,6 +59,7 @@ void BM_PlayFrame(benchmark::State& state) {
         const int fieldBefore = field ? static_cast<int>(field->state()) : -1;
         const double t = rig->TimedStep(input);
         state.SetIterationTime(t);
+        if (engine::Time::frameCount() == 1) continue;
         frames.push_back(t);
         if (t > worst) {
             worst = t;
@@ -121,6 +123,24 @@ std::unique_ptr<Rig> RoundWithField(const RoundSettings& settings, int first, in
     Rig::Game()->SetState(bolubo::GAME_STATE::PLAY);
     return rig;
 }
+
+// Ordinary aiming frames with every row above the launch row filled, the mass walking down:
+// the logic of the frames whose drawing the window benchmark measures.
+void BM_FullFieldAiming(benchmark::State& state) {
+    RoundSettings settings;
+    auto rig = RoundWithField(settings, 0, FieldData::FLICK_HEIGHT - 2, NoGroupCode);
+    const int poins = (FieldData::FLICK_HEIGHT - 1) * FieldData::FIELD_WIDTH;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const double t = rig->TimedStep();
+        state.SetIterationTime(t);
+        frames.push_back(t);
+    }
+    const char* error = rig->Aiming() ? nullptr : "the round left the aim";
+    Report(state, frames, error);
+    state.SetLabel(std::to_string(poins) + " poins");
+}
+BENCHMARK(BM_FullFieldAiming)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The chain search over the fullest field play allows, in the frame that runs it. With nothing
 // to clear the throw ends there and the generator checks the field; with everything in groups

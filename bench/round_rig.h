@@ -78,6 +78,43 @@ private:
     std::filesystem::path path_;
 };
 
+// Every cell emptied; the poins go at the end of the next frame.
+inline void ClearField() {
+    auto& field = FieldData::Field();
+    auto& poins = FieldData::Poins();
+    for (int r = 0; r < field.rows(); ++r)
+        for (int c = 0; c < field.cols(); ++c) {
+            if (engine::GameObject* p = poins(r, c).get()) engine::Destroy(p);
+            poins(r, c).reset();
+            field(r, c) = FieldData::NONE;
+        }
+}
+
+// Rows [first, last] filled with the codes of `code(row, column)` (NONE leaves a cell
+// empty), every poin standing exactly on its slot.
+inline void FillRows(int first, int last, const std::function<int(int, int)>& code) {
+    auto* generator = bolubo::PoinsGenerator::TryInstance();
+    if (!generator) throw std::runtime_error("no generator in the round");
+    for (int r = first; r <= last; ++r)
+        for (int c = 0; c < FieldData::FIELD_WIDTH; ++c) {
+            const int k = code(r, c);
+            if (k == FieldData::NONE) continue;
+            generator->SetFieldPoins(r, c, k);
+            if (engine::GameObject* p = FieldData::Poins()(r, c).get()) {
+                const engine::Vec2 slot = FieldData::FieldPos()(r, c);
+                p->transform().SetPosition({slot.x, slot.y, 0});
+            }
+        }
+}
+
+// The deepest row the field can hold in play: one more row sinks ten poins below the
+// game-over line.
+inline int DeepestRow() {
+    int row = 0;
+    while (row + 1 < FieldData::FIELD_HEIGHT && FieldData::FieldPos()(row + 1, 0).y >= FieldData::GAME_OVER_LINE_Y) ++row;
+    return std::min(row + 1, FieldData::FIELD_HEIGHT - 1);  // the row below holds nine, under the limit
+}
+
 // The game booted into a scene: "07_Main" for a round, "01_Splash" for the whole start-up.
 class Rig {
 public:
@@ -134,42 +171,9 @@ public:
         throw std::runtime_error("the round never reached the first aim");
     }
 
-    // Every cell emptied; the poins go at the end of the next frame.
-    void ClearField() {
-        auto& field = FieldData::Field();
-        auto& poins = FieldData::Poins();
-        for (int r = 0; r < field.rows(); ++r)
-            for (int c = 0; c < field.cols(); ++c) {
-                if (engine::GameObject* p = poins(r, c).get()) engine::Destroy(p);
-                poins(r, c).reset();
-                field(r, c) = FieldData::NONE;
-            }
-    }
-
-    // Rows [first, last] filled with the codes of `code(row, column)` (NONE leaves a cell
-    // empty), every poin standing exactly on its slot.
-    void FillRows(int first, int last, const std::function<int(int, int)>& code) {
-        auto* generator = Generator();
-        if (!generator) throw std::runtime_error("no generator in the round");
-        for (int r = first; r <= last; ++r)
-            for (int c = 0; c < FieldData::FIELD_WIDTH; ++c) {
-                const int k = code(r, c);
-                if (k == FieldData::NONE) continue;
-                generator->SetFieldPoins(r, c, k);
-                if (engine::GameObject* p = FieldData::Poins()(r, c).get()) {
-                    const engine::Vec2 slot = FieldData::FieldPos()(r, c);
-                    p->transform().SetPosition({slot.x, slot.y, 0});
-                }
-            }
-    }
-
-    // The deepest row the field can hold in play: one more row sinks ten poins below the
-    // game-over line.
-    static int DeepestRow() {
-        int row = 0;
-        while (row + 1 < FieldData::FIELD_HEIGHT && FieldData::FieldPos()(row + 1, 0).y >= FieldData::GAME_OVER_LINE_Y) ++row;
-        return std::min(row + 1, FieldData::FIELD_HEIGHT - 1);  // the row below holds nine, under the limit
-    }
+    void ClearField() { benchrig::ClearField(); }
+    void FillRows(int first, int last, const std::function<int(int, int)>& code) { benchrig::FillRows(first, last, code); }
+    static int DeepestRow() { return benchrig::DeepestRow(); }
 
     engine::Vec2 ScreenOf(engine::Vec2 world) const {
         return engine::Camera::main().WorldToScreenPoint({world.x, world.y, 0}).xy();

@@ -661,6 +661,8 @@ void Runtime::ForEachActiveComponentOfKind(Component::EngineKind kind, const std
 
 void Runtime::SetRenderHook(RenderHook hook) { Frame().render = std::move(hook); }
 
+const Runtime::RenderHook& Runtime::renderHook() { return Frame().render; }
+
 namespace {
 
 void LoadNow(const std::string& name, LoadSceneMode mode) {

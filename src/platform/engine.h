@@ -376,6 +376,8 @@ public:
     // What the backend does at the render point of a frame.
     using RenderHook = std::function<void()>;
     static void SetRenderHook(RenderHook hook);
+    // The hook set now (a backend's drawing), so that a tool can run its own around it.
+    static const RenderHook& renderHook();
     // Loads the first scene (after the before-first-scene hook).
     static void Boot(std::string_view firstScene);
     // One fixed step: input, start hooks, updates, tasks, animation, physics, render,

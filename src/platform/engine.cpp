@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/animation.h"
 #include "platform/input.h"
@@ -288,10 +289,10 @@ struct RuntimeDetail {
         scene.objects_.clear();
     }
 
-    static void CollectSubtree(GameObject& g, std::vector<GameObject*>& out) {
-        if (std::find(out.begin(), out.end(), &g) != out.end()) return;
+    static void CollectSubtree(GameObject& g, std::vector<GameObject*>& out, std::unordered_set<const GameObject*>& seen) {
+        if (!seen.insert(&g).second) return;
         out.push_back(&g);
-        for (Transform* c : g.transform_.children_) CollectSubtree(c->owner_, out);
+        for (Transform* c : g.transform_.children_) CollectSubtree(c->owner_, out, seen);
     }
 
     static void FlushDestroys() {
@@ -300,9 +301,11 @@ struct RuntimeDetail {
             auto batch = std::move(f.pendingDestroy);
             f.pendingDestroy.clear();
             NoteStructureChange();
+            // A set beside the list keeps a large clear-out (a scrolled list, a field) linear.
             std::vector<GameObject*> doomed;
+            std::unordered_set<const GameObject*> isDoomed;
             for (auto& r : batch)
-                if (auto* g = dynamic_cast<GameObject*>(r.get())) CollectSubtree(*g, doomed);
+                if (auto* g = dynamic_cast<GameObject*>(r.get())) CollectSubtree(*g, doomed, isDoomed);
             // Hooks first, while every object still stands.
             for (auto& r : batch)
                 if (auto* c = dynamic_cast<Component*>(r.get())) c->OnDestroy();
@@ -320,17 +323,16 @@ struct RuntimeDetail {
             for (GameObject* g : doomed) {
                 g->destroyPending_ = true;
                 Transform* parent = g->transform_.parent_;
-                if (parent && std::find(doomed.begin(), doomed.end(), &parent->owner_) == doomed.end())
-                    std::erase(parent->children_, &g->transform_);
+                if (parent && !isDoomed.count(&parent->owner_)) std::erase(parent->children_, &g->transform_);
             }
             for (GameObject* g : doomed) {
                 g->transform_.parent_ = nullptr;
                 g->transform_.children_.clear();
             }
-            for (GameObject* g : doomed) {
-                auto& objs = g->scene_->objects_;
-                std::erase_if(objs, [&](auto& p) { return p.get() == g; });
-            }
+            std::vector<Scene*> scenes;
+            for (GameObject* g : doomed)
+                if (std::find(scenes.begin(), scenes.end(), g->scene_) == scenes.end()) scenes.push_back(g->scene_);
+            for (Scene* sc : scenes) std::erase_if(sc->objects_, [&](auto& p) { return isDoomed.count(p.get()) > 0; });
             NoteStructureChange();
         }
     }

@@ -21,7 +21,7 @@ void BM_BotRun(benchmark::State& state) {
     settings.inputType = static_cast<INPUT_TYPE>(state.range(1));
     const float skill = static_cast<float>(state.range(2)) / 100.0f;
     long long frames = 0, rounds = 0, finished = 0;
-    double seconds = 0, worst = 0;
+    double seconds = 0, worst = 0, worstUnsaved = 0;
     std::string worstAt;
     for (auto _ : state) {
         settings.seed = static_cast<uint32_t>(++rounds);
@@ -31,7 +31,9 @@ void BM_BotRun(benchmark::State& state) {
         long long ran = 0;
         for (; ran < kFrameBound && !bot.roundOver(); ++ran) {
             const engine::InputFrame input = bot.Next();
+            const long long saved = rig.SaveStamp();
             const double t = rig.TimedStep(input);
+            if (rig.SaveStamp() == saved) worstUnsaved = std::max(worstUnsaved, t);
             if (t > worst) {
                 worst = t;
                 const auto* scene = engine::SceneManager::activeScene();
@@ -50,6 +52,7 @@ void BM_BotRun(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["rounds_lost"] = static_cast<double>(finished);
     state.counters["worst_frame_us"] = worst * 1e6;
+    state.counters["worst_without_save_us"] = worstUnsaved * 1e6;
     state.SetLabel(std::string(Name(settings.throwType)) + "/" + Name(settings.inputType) + " skill " +
                    std::to_string(state.range(2)) + "%; worst frame: " + worstAt);
 }

@@ -43,7 +43,7 @@ void BM_PlayFrame(benchmark::State& state) {
     uint32_t seed = 1;
     auto rig = std::make_unique<Rig>(settings);
     auto bot = std::make_unique<bolubo::app::Bot>(1.0f, seed);
-    double worst = 0;
+    double worst = 0, worstUnsaved = 0;
     std::string worstAt;
     for (auto _ : state) {
         if (bot->roundOver()) {
@@ -57,10 +57,12 @@ void BM_PlayFrame(benchmark::State& state) {
         const engine::InputFrame input = bot->Next();
         const auto* field = Rig::Field();
         const int fieldBefore = field ? static_cast<int>(field->state()) : -1;
+        const long long saved = rig->SaveStamp();
         const double t = rig->TimedStep(input);
         state.SetIterationTime(t);
         if (engine::Time::frameCount() == 1) continue;
         frames.push_back(t);
+        if (rig->SaveStamp() == saved) worstUnsaved = std::max(worstUnsaved, t);
         if (t > worst) {
             worst = t;
             const auto* game = Rig::Game();
@@ -71,6 +73,7 @@ void BM_PlayFrame(benchmark::State& state) {
         }
     }
     Report(state, frames);
+    state.counters["max_without_save_us"] = worstUnsaved * 1e6;
     state.SetLabel(std::string(Name(settings.throwType)) + "/" + Name(settings.inputType) + "; worst: " + worstAt);
 }
 BENCHMARK(BM_PlayFrame)

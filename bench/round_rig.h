@@ -2,6 +2,7 @@
 // The real round scene of the game on the headless backend, for timing frames: booted as
 // `--headless --scene 07_Main` boots it, driven one frame at a time, with helpers that put the
 // field into the states whose frames cost the most.
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -174,6 +175,14 @@ public:
     void ClearField() { benchrig::ClearField(); }
     void FillRows(int first, int last, const std::function<int(int, int)>& code) { benchrig::FillRows(first, last, code); }
     static int DeepestRow() { return benchrig::DeepestRow(); }
+
+    // Changes whenever the game writes its save file (to tell the frames that saved): every
+    // save puts a new file in place, so the inode number moves on.
+    long long SaveStamp() const {
+        struct stat st {};
+        const std::string path = scratch_.path() + "/" + bolubo::SaveData::SaveFileName;
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_ino) : 0;
+    }
 
     engine::Vec2 ScreenOf(engine::Vec2 world) const {
         return engine::Camera::main().WorldToScreenPoint({world.x, world.y, 0}).xy();

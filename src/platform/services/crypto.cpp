@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -46,11 +47,24 @@ int Base64Value(char c) {
 
 Bytes Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations, size_t length) {
     if (iterations < 1) throw std::runtime_error("PBKDF2 needs at least one iteration");
+    // Every save and load derives from the same password and salt; the last result is kept so
+    // a save costs a cipher pass, not a thousand HMAC rounds, in the frame that makes it.
+    static std::mutex lastLock;
+    static std::string lastPassword, lastSalt;
+    static int lastIterations = 0;
+    static Bytes lastOut;
+    std::lock_guard<std::mutex> hold(lastLock);
+    if (iterations == lastIterations && lastOut.size() == length && password == lastPassword && salt == lastSalt)
+        return lastOut;
     Bytes out(length);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
                           iterations, EVP_sha1(), static_cast<int>(length), out.data()) != 1)
         throw std::runtime_error("PBKDF2 key derivation failed");
+    lastPassword.assign(password);
+    lastSalt.assign(salt);
+    lastIterations = iterations;
+    lastOut = out;
     return out;
 }
 

@@ -14,7 +14,6 @@ void BuildSplashScene(engine::Scene& scene);
 void BuildDataCheckScene(engine::Scene& scene);
 void BuildTitleScene(engine::Scene& scene);
 void BuildSelectModeScene(engine::Scene& scene);
-void BuildMyScorePlaceholderScene(engine::Scene& scene);
 void BuildOptionScene(engine::Scene& scene);
 
 // Shared pieces of the menu screens.

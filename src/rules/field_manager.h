@@ -132,6 +132,8 @@ private:
     void CountGroup(int x, int y, int& counter, int topRow);
     void MarkGroup(int x, int y, int topRow);
     static void SetRemovalDrawOrder(engine::GameObject* poin);
+    // The poin that rises into the gap under (i, c), its row j and its target; null when none moves.
+    engine::GameObject* RisingPoin(int i, int c, int& j, engine::Vec3& target) const;
     // The y a poin rising into row `row` stops at (flick mode).
     float RowHeight(int row, int column) const;
     // Empties the cell and lists its object for removal.

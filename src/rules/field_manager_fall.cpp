@@ -48,20 +48,29 @@ int TopPoinBelow(int from, int column) {
 
 }  // namespace
 
+engine::GameObject* FieldManager::RisingPoin(int i, int c, int& j, engine::Vec3& target) const {
+    // A gap under cell (i, c): the first poin below it rises to hang under the poin in (i, c).
+    if (Code(i, c) == FieldData::NONE || Code(i + 1, c) != FieldData::NONE) return nullptr;
+    const engine::GameObject* above = PoinAt(i, c);
+    j = TopPoinBelow(i + 2, c);
+    engine::GameObject* poin = j < 0 ? nullptr : PoinAt(j, c);
+    if (!above || !poin) return nullptr;
+    target = above->transform().position() + engine::Vec3{0, FieldData::POIN_INTERVAL_Y, 0};
+    if (engine::Vec2::Distance(poin->transform().position().xy(), target.xy()) <= FieldData::MIN_DISTANCE) return nullptr;
+    return poin;
+}
+
 bool FieldManager::TopMoveFallPoin_Tap() {
     UpdateFallSpeed();
     bool moved = false;
     const float step = m_moveSpeed * engine::Time::deltaTime();
     for (int i = 0; i <= Rows() - 2; ++i) {
         for (int c = 0; c < Cols(); ++c) {
-            if (Code(i, c) == FieldData::NONE || Code(i + 1, c) != FieldData::NONE) continue;
-            const engine::GameObject* above = PoinAt(i, c);
-            const int j = TopPoinBelow(i + 2, c);
-            engine::GameObject* poin = j < 0 ? nullptr : PoinAt(j, c);
-            if (!above || !poin) continue;
-            const engine::Vec3 target = above->transform().position() + engine::Vec3{0, FieldData::POIN_INTERVAL_Y, 0};
+            int j = 0;
+            engine::Vec3 target;
+            engine::GameObject* poin = RisingPoin(i, c, j, target);
+            if (!poin) continue;
             engine::Vec3 pos = poin->transform().position();
-            if (engine::Vec2::Distance(pos.xy(), target.xy()) <= FieldData::MIN_DISTANCE) continue;
             SetFallPose(poin, true);
             pos.y += step;
             poin->transform().SetPosition(pos.y >= target.y ? target : pos);
@@ -89,14 +98,11 @@ bool FieldManager::TopMoveFallPoin_Flick() {
     const float step = m_moveSpeed * engine::Time::deltaTime();
     for (int i = 0; i <= Rows() - 2; ++i) {
         for (int c = 0; c < Cols(); ++c) {
-            if (Code(i, c) == FieldData::NONE || Code(i + 1, c) != FieldData::NONE) continue;
-            const engine::GameObject* above = PoinAt(i, c);
-            const int j = TopPoinBelow(i + 2, c);
-            engine::GameObject* poin = j < 0 ? nullptr : PoinAt(j, c);
-            if (!above || !poin) continue;
-            const engine::Vec3 target = above->transform().position() + engine::Vec3{0, FieldData::POIN_INTERVAL_Y, 0};
+            int j = 0;
+            engine::Vec3 target;
+            engine::GameObject* poin = RisingPoin(i, c, j, target);
+            if (!poin) continue;
             engine::Vec3 pos = poin->transform().position();
-            if (engine::Vec2::Distance(pos.xy(), target.xy()) <= FieldData::MIN_DISTANCE) continue;
 
             m_fallFlg(j, c) = 1;
             // At most one row per rise: stop at the height of row j - 1.

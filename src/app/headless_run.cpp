@@ -53,17 +53,9 @@ int RunHeadless(const LaunchOptions& given) {
             std::cerr << "bolubo: " << err << '\n';
             return 2;
         }
-        // The recording's own settings make the run; only the run controls come from the command line.
-        LaunchOptions recorded = replay.settings;
-        recorded.headless = true;
-        recorded.record = options.record;
-        recorded.dataDir = options.dataDir;
-        recorded.verbose = options.verbose;
-        recorded.listButtons = options.listButtons;
-        recorded.events = options.events;
-        recorded.frames = options.frames > 0 ? std::min<long long>(options.frames, static_cast<long long>(replay.frames.size()))
-                                             : static_cast<long long>(replay.frames.size());
-        options = recorded;
+        UseRecordedSettings(replay, options);
+        const auto recordedFrames = static_cast<long long>(replay.frames.size());
+        options.frames = options.frames > 0 ? std::min(options.frames, recordedFrames) : recordedFrames;
     }
 
     ScratchDir scratch;

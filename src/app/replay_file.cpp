@@ -110,4 +110,18 @@ std::string ReadReplay(const std::string& path, Replay& r) {
     return {};
 }
 
+void UseRecordedSettings(const Replay& replay, LaunchOptions& options) {
+    const LaunchOptions& recorded = replay.settings;
+    options.seed = recorded.seed;
+    options.seedGiven = true;
+    options.scene = recorded.scene;
+    options.mode = recorded.mode;
+    options.throwType = recorded.throwType;
+    options.inputType = recorded.inputType;
+    options.level = recorded.level;
+    options.width = recorded.width;
+    options.ads = recorded.ads;
+    options.bot = false;  // the recorded input plays, not a new bot
+}
+
 }  // namespace bolubo::app

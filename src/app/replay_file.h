@@ -18,4 +18,8 @@ struct Replay {
 std::string WriteReplay(const std::string& path, const Replay& replay);
 std::string ReadReplay(const std::string& path, Replay& replay);
 
+// The recording's seed and developer settings over a run's options; the run controls (frames,
+// output, window) stay as the command line gave them.
+void UseRecordedSettings(const Replay& replay, LaunchOptions& options);
+
 }  // namespace bolubo::app

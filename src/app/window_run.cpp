@@ -32,15 +32,7 @@ int RunInWindow(const LaunchOptions& given) {
             std::cerr << "bolubo: " << err << '\n';
             return 2;
         }
-        const LaunchOptions& recorded = replay.settings;
-        options.seed = recorded.seed;
-        options.scene = recorded.scene;
-        options.mode = recorded.mode;
-        options.throwType = recorded.throwType;
-        options.inputType = recorded.inputType;
-        options.level = recorded.level;
-        options.width = recorded.width;
-        options.ads = recorded.ads;
+        UseRecordedSettings(replay, options);
     }
 
     engine::sdl::WindowOptions window;

@@ -1,7 +1,8 @@
 #include "platform/sdl/clip_bank.h"
 
 #include <algorithm>
-#include <chrono>
+
+#include "platform/sdl/background_thread.h"
 
 namespace engine::sdl {
 namespace {
@@ -17,6 +18,7 @@ int MusicPriority(const std::string& name) {
 }  // namespace
 
 ClipBank::~ClipBank() {
+    stop_ = true;
     for (auto& t : workers_) t.join();
 }
 
@@ -35,7 +37,8 @@ void ClipBank::Start(unsigned threads) {
 }
 
 void ClipBank::Work() {
-    for (size_t i = next_++; i < slots_.size(); i = next_++) {
+    YieldToTheGame();
+    for (size_t i = next_++; i < slots_.size() && !stop_; i = next_++) {
         slots_[i]->pcm = synth::Render(slots_[i]->clip);
         slots_[i]->ready.store(true, std::memory_order_release);
     }
@@ -46,15 +49,5 @@ const synth::Pcm* ClipBank::Find(std::string_view name) const {
         if (s->clip.name == name) return s->ready.load(std::memory_order_acquire) ? &s->pcm : nullptr;
     return nullptr;
 }
-
-void ClipBank::Wait(bool musicToo) const {
-    for (const auto& s : slots_) {
-        if (s->clip.music && !musicToo) continue;
-        while (!s->ready.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-void ClipBank::WaitForEffects() const { Wait(false); }
-void ClipBank::WaitForAll() const { Wait(true); }
 
 }  // namespace engine::sdl

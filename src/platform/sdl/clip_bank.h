@@ -1,6 +1,6 @@
 #pragma once
-// The synthesised clips, rendered by worker threads at start-up: the effects first (the game
-// waits for them before it boots), then the music tracks in the order the game needs them.
+// The synthesised clips, rendered by idle-priority worker threads from start-up: the effects
+// first, then the music tracks in the order the game needs them.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -22,8 +22,6 @@ public:
     void Start(unsigned threads);
     // The samples of a clip, or null while it is still being rendered (or has no entry).
     const synth::Pcm* Find(std::string_view name) const;
-    void WaitForEffects() const;
-    void WaitForAll() const;
 
 private:
     struct Slot {
@@ -32,10 +30,10 @@ private:
         std::atomic<bool> ready{false};
     };
     void Work();
-    void Wait(bool musicToo) const;
 
     std::vector<std::unique_ptr<Slot>> slots_;  // in render order
     std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};  // leaving: clips not yet begun are not rendered
     std::vector<std::thread> workers_;
 };
 

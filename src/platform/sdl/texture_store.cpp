@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "platform/log.h"
-#include "platform/sdl/art/painter.h"
+#include "platform/sdl/background_thread.h"
 #include "platform/ui.h"
 
 namespace engine::sdl {
@@ -17,7 +17,7 @@ PaintKey KeyOf(const assets::SpriteEntry& e) {
     return {static_cast<int>(e.kind), e.variant, e.pose, e.frame, e.width, e.height, e.text};
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, const sdl::art::Picture& p) {
+SDL_Texture* Upload(SDL_Renderer* renderer, const art::Picture& p) {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
@@ -26,16 +26,25 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const sdl::art::Picture& p) {
     return t;
 }
 
+bool Opaque(const art::Picture& p) {
+    return std::all_of(p.pixels.begin(), p.pixels.end(), [](uint32_t px) { return (px >> 24) == 0xff; });
+}
+
 }  // namespace
 
-TextureStore::~TextureStore() { Release(); }
+TextureStore::TextureStore(SDL_Renderer* renderer) : renderer_(renderer) {
+    art::Picture white;
+    white.width = white.height = 4;
+    white.pixels.assign(16, 0xffffffffu);
+    white_ = sdl::Upload(renderer_, white);
+    if (white_) SDL_SetTextureScaleMode(white_, SDL_ScaleModeNearest);
+}
 
-void TextureStore::Release() {
-    for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
-    owned_.clear();
-    byName_.clear();
+TextureStore::~TextureStore() {
+    StopPainters();
+    for (auto& s : slots_)
+        if (s->texture.texture) SDL_DestroyTexture(s->texture.texture);
     if (white_) SDL_DestroyTexture(white_);
-    white_ = nullptr;
 }
 
 double TextureStore::DensityFor(int screenWidth, int screenHeight) {
@@ -47,40 +56,105 @@ double TextureStore::DensityFor(int screenWidth, int screenHeight) {
     return std::clamp(std::ceil(wanted * 4.0) / 4.0, 0.25, 2.0);
 }
 
-void TextureStore::Build(double density, unsigned threads) {
-    Release();
-    density_ = density;
-    const auto& catalogue = assets::SpriteCatalogue();
-    std::vector<const assets::SpriteEntry*> unique;
-    std::map<PaintKey, size_t> indexOf;
-    std::vector<size_t> pictureOf(catalogue.size());
-    for (size_t i = 0; i < catalogue.size(); ++i) {
-        auto [it, added] = indexOf.try_emplace(KeyOf(catalogue[i]), unique.size());
-        if (added) unique.push_back(&catalogue[i]);
-        pictureOf[i] = it->second;
-    }
-    const auto pictures = sdl::art::PaintAll(unique, density, threads);
-    std::vector<SDL_Texture*> textures(pictures.size());
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        textures[i] = Upload(renderer_, pictures[i]);
-        if (!textures[i]) LogWarning(std::string("texture for ") + unique[i]->name + " failed: " + SDL_GetError());
-        else owned_.push_back(textures[i]);
-    }
-    for (size_t i = 0; i < catalogue.size(); ++i) {
-        const size_t p = pictureOf[i];
-        if (!textures[p]) continue;
-        byName_[catalogue[i].name] = {textures[p], pictures[p].width, pictures[p].height, &catalogue[i]};
-    }
-    sdl::art::Picture white;
-    white.width = white.height = 4;
-    white.pixels.assign(16, 0xffffffffu);
-    white_ = Upload(renderer_, white);
-    SDL_SetTextureScaleMode(white_, SDL_ScaleModeNearest);
+void TextureStore::StopPainters() {
+    stop_ = true;
+    for (auto& t : painters_) t.join();
+    painters_.clear();
+    stop_ = false;
 }
 
-const SpriteTexture* TextureStore::Find(std::string_view name) const {
+void TextureStore::Reset(double density, unsigned painters) {
+    StopPainters();
+    for (auto& s : slots_)
+        if (s->texture.texture) SDL_DestroyTexture(s->texture.texture);
+    slots_.clear();
+    byName_.clear();
+    density_ = density;
+    next_ = 0;
+    adoptFrom_ = 0;
+
+    std::map<PaintKey, size_t> slotOf;
+    for (const auto& entry : assets::SpriteCatalogue()) {
+        auto [it, added] = slotOf.try_emplace(KeyOf(entry), slots_.size());
+        if (added) {
+            slots_.push_back(std::make_unique<Slot>());
+            slots_.back()->entry = &entry;
+        }
+        byName_[entry.name] = {it->second, SpriteTexture{nullptr, 0, 0, false, &entry}};
+    }
+    for (unsigned i = 0; i < std::max(1u, painters); ++i) painters_.emplace_back([this] { Paint(); });
+}
+
+void TextureStore::Paint() {
+    YieldToTheGame();
+    for (size_t i = next_++; i < slots_.size() && !stop_; i = next_++) {
+        Slot& slot = *slots_[i];
+        int waiting = kWaiting;
+        if (!slot.state.compare_exchange_strong(waiting, kPainting)) continue;  // the main thread needed it first
+        slot.picture = art::Paint(*slot.entry, density_);
+        slot.state.store(kPainted, std::memory_order_release);
+        slot.state.notify_all();
+    }
+}
+
+void TextureStore::Upload(Slot& slot) {
+    const art::Picture& p = slot.picture;
+    SDL_Texture* t = sdl::Upload(renderer_, p);
+    if (!t) LogWarning("texture for " + slot.entry->name + " failed: " + SDL_GetError());
+    slot.texture = {t, p.width, p.height, Opaque(p), slot.entry};
+    slot.picture = {};
+    slot.state.store(kTaken, std::memory_order_relaxed);
+}
+
+const SpriteTexture* TextureStore::Ready(Slot& slot) {
+    int state = slot.state.load(std::memory_order_acquire);
+    if (state == kTaken) return slot.texture.texture ? &slot.texture : nullptr;
+    if (state == kWaiting && slot.state.compare_exchange_strong(state, kPainting)) {
+        slot.picture = art::Paint(*slot.entry, density_);
+        state = kPainted;
+    }
+    while (state == kPainting) {  // a background thread is on it: its result is nearer than a new one
+        slot.state.wait(kPainting, std::memory_order_acquire);
+        state = slot.state.load(std::memory_order_acquire);
+    }
+    Upload(slot);
+    return slot.texture.texture ? &slot.texture : nullptr;
+}
+
+const SpriteTexture* TextureStore::Find(std::string_view name) {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : &it->second;
+    if (it == byName_.end()) return nullptr;
+    Named& named = it->second;
+    if (!named.view.texture) {
+        const SpriteTexture* t = Ready(*slots_[named.slot]);
+        if (!t) return nullptr;
+        const assets::SpriteEntry* own = named.view.entry;
+        named.view = *t;
+        named.view.entry = own;
+    }
+    return &named.view;
+}
+
+void TextureStore::AdoptPainted(int limit) {
+    for (; adoptFrom_ < slots_.size() && limit > 0; ++adoptFrom_) {
+        Slot& slot = *slots_[adoptFrom_];
+        const int state = slot.state.load(std::memory_order_acquire);
+        if (state == kTaken) continue;
+        if (state != kPainted) return;  // painters work in order: the rest are not done either
+        Upload(slot);
+        --limit;
+    }
+}
+
+void TextureStore::PaintEverything() {
+    for (auto& slot : slots_) Ready(*slot);
+    adoptFrom_ = slots_.size();
+}
+
+size_t TextureStore::uploadedCount() const {
+    return static_cast<size_t>(std::count_if(slots_.begin(), slots_.end(), [](const auto& s) {
+        return s->state.load(std::memory_order_acquire) == kTaken;
+    }));
 }
 
 }  // namespace engine::sdl

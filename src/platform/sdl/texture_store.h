@@ -1,45 +1,82 @@
 #pragma once
-// The painted sprites as GPU textures, looked up by sprite name. Painted again at a higher
-// density when the window grows, so the art stays crisp at any size.
+// The painted sprites as textures, looked up by sprite name. Nothing is painted before the first
+// frame: a sprite is painted when it is first drawn, and background threads paint the rest
+// meanwhile at idle priority. Painted again at a higher density when the window grows, so the
+// art stays crisp at any size.
 #include <SDL.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/assets/catalogue.h"
+#include "platform/sdl/art/painter.h"
 
 namespace engine::sdl {
 
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // texture pixels
+    bool opaque = false;        // every pixel fully covers what is behind it
     const assets::SpriteEntry* entry = nullptr;
 };
 
 class TextureStore {
 public:
-    explicit TextureStore(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit TextureStore(SDL_Renderer* renderer);
     ~TextureStore();
     TextureStore(const TextureStore&) = delete;
     TextureStore& operator=(const TextureStore&) = delete;
 
-    // Paints every catalogue sprite at `density` texture pixels per nominal pixel and uploads it.
-    void Build(double density, unsigned threads);
+    // Forgets every texture and starts painting again at `density` texture pixels per nominal
+    // pixel, with `painters` background threads.
+    void Reset(double density, unsigned painters);
     double density() const { return density_; }
-    const SpriteTexture* Find(std::string_view name) const;
+
+    // The sprite's texture, painted now if no background thread has done it yet; null for a
+    // name the catalogue does not know.
+    const SpriteTexture* Find(std::string_view name);
+    // Uploads up to `limit` pictures the background threads have finished (main thread).
+    void AdoptPainted(int limit);
+    // Paints and uploads everything still missing (for tests and benchmarks).
+    void PaintEverything();
+    size_t uploadedCount() const;
     SDL_Texture* white() const { return white_; }
 
     // The density that keeps sprites crisp on a screen of this many pixels.
     static double DensityFor(int screenWidth, int screenHeight);
 
 private:
-    void Release();
+    enum State : int { kWaiting, kPainting, kPainted, kTaken };
+    struct Slot {
+        const assets::SpriteEntry* entry = nullptr;
+        std::atomic<int> state{kWaiting};
+        art::Picture picture;  // handed from a painter to the main thread, then freed
+        SpriteTexture texture;
+    };
+
+    void StopPainters();
+    void Paint();
+    const SpriteTexture* Ready(Slot& slot);
+    void Upload(Slot& slot);
+
+    struct Named {
+        size_t slot;
+        SpriteTexture view;  // the slot's texture with this name's own entry
+    };
+
     SDL_Renderer* renderer_;
     double density_ = 0;
-    std::vector<SDL_Texture*> owned_;
-    std::map<std::string, SpriteTexture, std::less<>> byName_;
+    std::vector<std::unique_ptr<Slot>> slots_;  // one per distinct picture
+    std::map<std::string, Named, std::less<>> byName_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> painters_;
+    size_t adoptFrom_ = 0;
     SDL_Texture* white_ = nullptr;
 };
 

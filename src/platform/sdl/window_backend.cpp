@@ -38,6 +38,7 @@ const Clock::time_point g_processStart = Clock::now();
 
 constexpr int kMaxStepsPerDraw = 5;      // a longer stall is dropped, not caught up
 constexpr Uint64 kResizeSettleMs = 250;  // repaint the art once the window stops changing size
+constexpr int kUploadsPerTurn = 8;       // background-painted sprites taken into textures per loop turn
 
 double Millis(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double, std::milli>(to - from).count(); }
 
@@ -47,6 +48,9 @@ unsigned Workers() {
     if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
+
+// Background painters: all cores but the game's own, at least one.
+unsigned Painters() { return std::max(1u, Workers() - 1); }
 
 // SDL, its image and font libraries, for the life of the window.
 struct SdlLibraries {
@@ -237,7 +241,8 @@ std::optional<Screenshot> ParseScreenshot(const std::string& spec, std::string& 
 }
 
 int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
-    // Sound renders on its own threads while the window opens and the art is painted.
+    // Sound renders on background threads from the start; an effect asked for before it is
+    // ready is skipped, and music plays as silence from the right position until it is.
     ClipBank clips;
     clips.Start(std::max(1u, Workers() / 2));
 
@@ -247,13 +252,9 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     Window window;
     if (!window.Open(options)) return 1;
 
-    const auto artStart = Clock::now();
     TextureStore textures(window.renderer());
-    textures.Build(TextureStore::DensityFor(Screen::width(), Screen::height()), Workers());
-    const auto artEnd = Clock::now();
+    textures.Reset(TextureStore::DensityFor(Screen::width(), Screen::height()), Painters());
     TextRenderer text(window.renderer());
-    clips.WaitForEffects();
-    const auto soundEnd = Clock::now();
 
     MixerAudio audio(clips);
     InputCollector input;
@@ -310,7 +311,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         if (resizedAt && SDL_GetTicks64() - resizedAt > kResizeSettleMs) {
             resizedAt = 0;
             const double wanted = TextureStore::DensityFor(Screen::width(), Screen::height());
-            if (wanted > textures.density() * 1.15 || wanted < textures.density() * 0.6) textures.Build(wanted, Workers());
+            if (wanted > textures.density() * 1.15 || wanted < textures.density() * 0.6) textures.Reset(wanted, Painters());
         }
         typing.Follow(window);
         input.SetTyping(typing.active());
@@ -347,11 +348,10 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
             window.Present();
             if (firstFrame) {
                 firstFrame = false;
-                LogInfo("first frame " + std::to_string(std::lround(Millis(g_processStart, Clock::now()))) +
-                        " ms after start (art " + std::to_string(std::lround(Millis(artStart, artEnd))) + " ms, sound effects ready at " +
-                        std::to_string(std::lround(Millis(g_processStart, soundEnd))) + " ms)");
+                LogInfo("first frame " + std::to_string(std::lround(Millis(g_processStart, Clock::now()))) + " ms after start");
             }
         }
+        textures.AdoptPainted(kUploadsPerTurn);
         if (steps == 0 && !options.unpaced) SDL_Delay(1);
     }
     return finish();

@@ -1,0 +1,106 @@
+// The sprite textures: painted on first use or by background painters, whichever comes first,
+// with the same pixels either way, and started over cleanly when the density changes.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/art_names.h"
+#include "platform/assets/catalogue.h"
+#include "platform/sdl/art/painter.h"
+#include "platform/sdl/texture_store.h"
+
+namespace {
+
+using engine::sdl::SpriteTexture;
+using engine::sdl::TextureStore;
+
+// A software renderer drawing into a plain surface: no display needed.
+struct OffscreenRenderer {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ~OffscreenRenderer() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+std::vector<uint32_t> PixelsOf(SDL_Renderer* renderer, const SpriteTexture& t) {
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, t.width, t.height);
+    std::vector<uint32_t> out(static_cast<size_t>(t.width) * t.height);
+    SDL_SetRenderTarget(renderer, target);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, t.texture, nullptr, nullptr);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), t.width * 4);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(target);
+    return out;
+}
+
+TEST(TextureStore, ASpriteDrawnBeforeAnyPainterGotToItIsPaintedThenAndThere) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    TextureStore store(r.renderer);
+    store.Reset(0.5, 1);
+    const SpriteTexture* poin = store.Find(engine::art::kPoinSprite[0]);
+    ASSERT_NE(poin, nullptr);
+    ASSERT_NE(poin->texture, nullptr);
+    const auto* entry = engine::assets::FindSpriteEntry(engine::art::kPoinSprite[0]);
+    ASSERT_NE(entry, nullptr);
+    const double d = engine::sdl::art::PaintDensity(*entry, 0.5);
+    EXPECT_EQ(poin->width, static_cast<int>(std::ceil(entry->width * d)));
+    EXPECT_EQ(poin->height, static_cast<int>(std::ceil(entry->height * d)));
+    EXPECT_EQ(poin->entry, entry);
+    EXPECT_EQ(store.Find(engine::art::kPoinSprite[0]), poin) << "a second look paints nothing new";
+    EXPECT_EQ(store.Find("no_such_sprite"), nullptr);
+}
+
+TEST(TextureStore, PaintersAndFirstUseGiveTheSamePixels) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    const std::string walk = engine::art::PoinFrame(2, engine::art::PoinPose::Walk, 1);
+    const char* names[] = {engine::art::kBackdrop[0], engine::art::kTitleLogo, walk.c_str()};
+    TextureStore eager(r.renderer);
+    eager.Reset(0.5, 4);
+    eager.PaintEverything();
+    const size_t all = eager.uploadedCount();
+    EXPECT_GT(all, 100u);
+    TextureStore lazy(r.renderer);
+    lazy.Reset(0.5, 1);
+    for (const char* name : names) {
+        const SpriteTexture* a = eager.Find(name);
+        const SpriteTexture* b = lazy.Find(name);
+        ASSERT_TRUE(a && b) << name;
+        ASSERT_EQ(a->width, b->width) << name;
+        EXPECT_EQ(PixelsOf(r.renderer, *a), PixelsOf(r.renderer, *b)) << name;
+        EXPECT_EQ(a->opaque, b->opaque) << name;
+    }
+    EXPECT_TRUE(eager.Find(engine::art::kBackdrop[0])->opaque);
+    EXPECT_FALSE(eager.Find(engine::art::kPoinSprite[0])->opaque);
+}
+
+TEST(TextureStore, ResetWhilePaintersRunStartsOverAtTheNewDensity) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    TextureStore store(r.renderer);
+    store.Reset(0.5, 3);
+    const int small = store.Find(engine::art::kTitleLogo)->width;
+    store.Reset(1.0, 3);  // painters are mid-way: they stop, and nothing of theirs is kept
+    EXPECT_EQ(store.uploadedCount(), 0u);
+    const SpriteTexture* big = store.Find(engine::art::kTitleLogo);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->width, small * 2);
+    // Whatever the painters finish is taken a few at a time, and all of it in the end.
+    for (int turn = 0; turn < 10000 && store.uploadedCount() < 50; ++turn) {
+        store.AdoptPainted(8);
+        SDL_Delay(1);
+    }
+    EXPECT_GE(store.uploadedCount(), 50u);
+}
+
+}  // namespace

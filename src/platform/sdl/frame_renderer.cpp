@@ -12,6 +12,7 @@
 #include "platform/render.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_store.h"
+#include "platform/sdl/transform_cache.h"
 #include "platform/ui.h"
 
 namespace engine::sdl {
@@ -61,15 +62,51 @@ void ApplyAncestorPoses(const GameObject& g, Quad& q, PivotOf pivotOf, float off
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
+constexpr size_t kTransformBudget = 12u << 20;  // bytes of made poses
+
 struct Painter {
     SDL_Renderer* renderer;
     float screenHeight;
+    TransformCache* transforms;  // null: the renderer scales and turns copies itself
 
     SDL_FRect Box(const Quad& q) const { return {q.cx - q.w * 0.5f, screenHeight - q.cy - q.h * 0.5f, q.w, q.h}; }
 
     void Tint(SDL_Texture* t, Color c, float alpha) const {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
         SDL_SetTextureAlphaMod(t, Byte(c.a * alpha));
+    }
+
+    // A texture pixel for pixel, centred on the quad; a picture without holes that is drawn
+    // fully opaque replaces what is behind it instead of blending.
+    void Blit(SDL_Texture* t, int w, int h, const Quad& q, bool replace) const {
+        if (replace) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        const SDL_Rect dst{static_cast<int>(std::lround(q.cx - w * 0.5f)), static_cast<int>(std::lround(screenHeight - q.cy - h * 0.5f)), w, h};
+        SDL_RenderCopy(renderer, t, nullptr, &dst);
+    }
+
+    // A sprite as the quad says. Upright at its own size it is copied as it is; otherwise the
+    // software renderer takes a made pose, and any other renderer scales and turns it itself.
+    void Sprite(const SpriteTexture& s, const Quad& q, Color c, float alpha) const {
+        if (q.w <= 0 || q.h <= 0) return;
+        Tint(s.texture, c, alpha);
+        const bool solid = s.opaque && c.a * alpha >= 1.0f;
+        const int degrees = static_cast<int>(((std::lround(q.angle) % 360) + 360) % 360);
+        const bool plain = degrees == 0 && !q.flipX && !q.flipY;
+        if (plain && std::fabs(q.w - static_cast<float>(s.width)) < 0.75f && std::fabs(q.h - static_cast<float>(s.height)) < 0.75f) {
+            Blit(s.texture, s.width, s.height, q, solid);
+            return;
+        }
+        if (transforms) {
+            const TransformCache::Pose pose{s.texture, static_cast<int>(std::lround(q.w)), static_cast<int>(std::lround(q.h)), degrees,
+                                            q.flipX, q.flipY};
+            if (const TransformCache::Made* made = transforms->Get(s, pose)) {
+                Tint(made->texture, c, alpha);
+                Blit(made->texture, made->width, made->height, q, solid && degrees == 0);
+                return;
+            }
+        }
+        Copy(s.texture, nullptr, q);
     }
 
     void Copy(SDL_Texture* t, const SDL_Rect* src, const Quad& q) const {
@@ -118,7 +155,18 @@ SDL_Rect ToSdl(const Rect& r, float screenHeight) {
 
 }  // namespace
 
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureStore& textures, TextRenderer& text)
+    : renderer_(renderer), textures_(textures), text_(text) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        transforms_ = std::make_unique<TransformCache>(renderer, kTransformBudget);
+}
+
+FrameRenderer::~FrameRenderer() = default;
+
 void FrameRenderer::Draw() {
+    if (transforms_ && texturesSeen_ != textures_.generation()) transforms_->Clear();
+    texturesSeen_ = textures_.generation();
     const float H = static_cast<float>(Screen::height());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -143,13 +191,14 @@ void FrameRenderer::Draw() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     for (size_t i = overlayStart; i < ui.size(); ++i) DrawCanvasObject(*ui[i]);
     text_.EndFrame();
+    if (transforms_) transforms_->EndFrame();
 }
 
 void FrameRenderer::DrawWorld() {
     const Camera& cam = Camera::main();
     const Rect px = cam.pixelRect();
     const float halfH = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad);
-    const Painter paint{renderer_, static_cast<float>(Screen::height())};
+    const Painter paint{renderer_, static_cast<float>(Screen::height()), transforms_.get()};
 
     std::vector<WorldItem> items;
     size_t sequence = 0;
@@ -196,8 +245,7 @@ void FrameRenderer::DrawWorld() {
             if (pose) ApplyPose(q, *pose, centre.xy(), perUnit);
             ApplyAncestorPoses(g, q, pivotOf, perUnit);
             if (q.alpha * s->color.a <= 0) continue;
-            paint.Tint(tex->texture, s->color, q.alpha);
-            paint.Copy(tex->texture, nullptr, q);
+            paint.Sprite(*tex, q, s->color, q.alpha);
         } else if (auto* t = g.GetComponent<WorldText>()) {
             Quad q;
             q.cx = centre.x;
@@ -225,7 +273,7 @@ void FrameRenderer::DrawCanvasObject(GameObject& g) {
     if (!hasImage && !hasText && !hasField) return;
 
     const float k = Canvas::ScaleFactor();
-    const Painter paint{renderer_, static_cast<float>(Screen::height())};
+    const Painter paint{renderer_, static_cast<float>(Screen::height()), transforms_.get()};
     const Rect r = rt->ScreenRect();
     Quad q;
     q.cx = r.x + r.width * 0.5f;
@@ -260,6 +308,13 @@ void FrameRenderer::DrawCanvasObject(GameObject& g) {
             if (fill > 0) paint.Copy(t, &src, part);
         } else if (tex && tex->entry->slice > 0 && std::fabs(q.angle) < 0.01f && !q.flipX && !q.flipY) {
             paint.Sliced(*tex, q, tex->entry->slice * k);
+        } else if (tex) {
+            paint.Sprite(*tex, q, image->color, q.alpha);
+        } else if (std::fabs(q.angle) < 0.01f) {  // a plain colour
+            const Color c = image->color;
+            const SDL_FRect box = paint.Box(q);
+            SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * q.alpha));
+            SDL_RenderFillRectF(renderer_, &box);
         } else {
             paint.Copy(t, nullptr, q);
         }

@@ -6,6 +6,8 @@
 // camera's viewport. The others draw on top of everything, over the whole screen.
 #include <SDL.h>
 
+#include <memory>
+
 namespace engine {
 class GameObject;
 }
@@ -14,11 +16,14 @@ namespace engine::sdl {
 
 class TextureStore;
 class TextRenderer;
+class TransformCache;
 
 class FrameRenderer {
 public:
-    FrameRenderer(SDL_Renderer* renderer, TextureStore& textures, TextRenderer& text)
-        : renderer_(renderer), textures_(textures), text_(text) {}
+    FrameRenderer(SDL_Renderer* renderer, TextureStore& textures, TextRenderer& text);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
 
     // Draws into the current render target, which is Screen::width() x Screen::height().
     void Draw();
@@ -30,6 +35,8 @@ private:
     SDL_Renderer* renderer_;
     TextureStore& textures_;
     TextRenderer& text_;
+    std::unique_ptr<TransformCache> transforms_;  // only where the renderer is software
+    unsigned texturesSeen_ = 0;
 };
 
 }  // namespace engine::sdl

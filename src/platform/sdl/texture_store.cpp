@@ -70,6 +70,7 @@ void TextureStore::Reset(double density, unsigned painters) {
     slots_.clear();
     byName_.clear();
     density_ = density;
+    ++generation_;
     next_ = 0;
     adoptFrom_ = 0;
 

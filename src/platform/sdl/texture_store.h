@@ -36,6 +36,8 @@ public:
     // pixel, with `painters` background threads.
     void Reset(double density, unsigned painters);
     double density() const { return density_; }
+    // Changes with every Reset: textures handed out before are gone.
+    unsigned generation() const { return generation_; }
 
     // The sprite's texture, painted now if no background thread has done it yet; null for a
     // name the catalogue does not know.
@@ -71,6 +73,7 @@ private:
 
     SDL_Renderer* renderer_;
     double density_ = 0;
+    unsigned generation_ = 0;
     std::vector<std::unique_ptr<Slot>> slots_;  // one per distinct picture
     std::map<std::string, Named, std::less<>> byName_;
     std::atomic<size_t> next_{0};

@@ -78,8 +78,8 @@ struct SdlLibraries {
     }
 };
 
-// The window, its renderer and the texture each frame is drawn into (kept, so that the share
-// picture and screenshots can be read back at any time).
+// The window and its renderer. Frames are drawn straight into the window; a picture of the
+// screen (a share, a screenshot) is the current frame drawn again into a texture and read back.
 class Window {
 public:
     bool Open(const WindowOptions& o) {
@@ -96,53 +96,39 @@ public:
             std::cerr << "bolubo: cannot create a renderer: " << SDL_GetError() << '\n';
             return false;
         }
-        return Resize();
+        Resize();
+        return true;
     }
     ~Window() {
-        if (target_) SDL_DestroyTexture(target_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
     }
 
     // Follows the window's drawable size; the engine's screen is that many pixels.
-    bool Resize() {
+    void Resize() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        w = std::max(w, 1);
-        h = std::max(h, 1);
-        if (target_ && w == pixels_.x && h == pixels_.y) return true;
-        if (target_) SDL_DestroyTexture(target_);
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!target_) {
-            std::cerr << "bolubo: cannot create the frame texture: " << SDL_GetError() << '\n';
-            return false;
-        }
-        pixels_ = {w, h};
-        Screen::SetSize(w, h);
-        return true;
+        pixels_ = {std::max(w, 1), std::max(h, 1)};
+        Screen::SetSize(pixels_.x, pixels_.y);
     }
 
-    void BeginDraw() { SDL_SetRenderTarget(renderer_, target_); }
+    void BeginDraw() { SDL_SetRenderTarget(renderer_, nullptr); }
+    void Present() { SDL_RenderPresent(renderer_); }
 
-    void Present() {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-    }
-
-    // The last drawn frame as a PNG.
-    bool Capture(const std::string& path) {
+    // `draw` paints the current frame; it is drawn into a texture and saved as a PNG.
+    bool Capture(const std::string& path, const std::function<void()>& draw) {
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixels_.x, pixels_.y);
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixels_.x, pixels_.y, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface) return false;
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-        SDL_SetRenderTarget(renderer_, target_);
-        const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
-        SDL_SetRenderTarget(renderer_, previous);
+        bool read = false;
+        if (target && surface && SDL_SetRenderTarget(renderer_, target) == 0) {
+            draw();
+            read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
         const bool saved = read && IMG_SavePNG(surface, path.c_str()) == 0;
         if (!saved) LogError("screen capture to " + path + " failed: " + (read ? IMG_GetError() : SDL_GetError()));
-        SDL_FreeSurface(surface);
+        if (surface) SDL_FreeSurface(surface);
+        if (target) SDL_DestroyTexture(target);
         return saved;
     }
 
@@ -256,17 +242,18 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     textures.Reset(TextureStore::DensityFor(Screen::width(), Screen::height()), Painters());
     TextRenderer text(window.renderer());
 
+    FrameRenderer frames(window.renderer(), textures, text);
+    auto capture = [&window, &frames](const std::string& path) { return window.Capture(path, [&frames] { frames.Draw(); }); };
     MixerAudio audio(clips);
     InputCollector input;
     DesktopDevice device(options.filesDir, [&input] { return input.firstController(); });
     ShareSheet& previousShare = Shares();
-    CapturingShareSheet share(previousShare, [&window](const std::string& path) { return window.Capture(path); });
+    CapturingShareSheet share(previousShare, capture);
     SetAudioDevice(&audio);
     SetDeviceServices(&device);
     SetShareSheet(&share);
     assets::RegisterCatalogue();
 
-    FrameRenderer frames(window.renderer(), textures, text);
     Runtime::SetRenderHook([&] {
         window.BeginDraw();
         frames.Draw();
@@ -302,7 +289,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
             if (e.type == SDL_QUIT) running = false;
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window.ToggleFullscreen();
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                if (!window.Resize()) running = false;
+                window.Resize();
                 resizedAt = SDL_GetTicks64();
             }
             typing.Handle(e);
@@ -340,7 +327,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
             Runtime::Step(frame, render);
             drew = drew || render;
             for (const auto& sc : options.screenshots)
-                if (sc.frame == Time::frameCount() && !window.Capture(sc.path)) exitCode = 1;
+                if (sc.frame == Time::frameCount() && !capture(sc.path)) exitCode = 1;
             if (options.maxFrames >= 0 && Time::frameCount() >= options.maxFrames) running = false;
             if (Application::quitRequested()) running = false;
         }

@@ -1,0 +1,58 @@
+#pragma once
+// Scaled and turned copies of sprites for SDL's software renderer. There every such copy costs a
+// temporary surface, a stretch and a rotation; the same few poses of a sprite come back frame
+// after frame (a walking poin sways through a dozen angles), so each pose is made once and then
+// copied pixel for pixel. Unused poses are dropped after a while, and the whole stays in budget.
+#include <SDL.h>
+
+#include <cstddef>
+#include <map>
+#include <tuple>
+
+namespace engine::sdl {
+
+struct SpriteTexture;
+
+class TransformCache {
+public:
+    struct Pose {
+        SDL_Texture* source = nullptr;
+        int width = 0, height = 0;  // the scaled sprite, before turning
+        int degrees = 0;            // counter-clockwise on screen, 0 to 359
+        bool flipX = false, flipY = false;
+        auto operator<=>(const Pose&) const = default;
+    };
+    struct Made {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // the turned sprite's bounding box
+        unsigned long long lastUsed = 0;
+    };
+
+    TransformCache(SDL_Renderer* renderer, size_t byteBudget) : renderer_(renderer), budget_(byteBudget) {}
+    ~TransformCache() { Clear(); }
+    TransformCache(const TransformCache&) = delete;
+    TransformCache& operator=(const TransformCache&) = delete;
+
+    // The pose of `sprite`, made now if it is small or was also asked for in the frame before
+    // (a large sprite whose pose changes every frame would only be made to be thrown away);
+    // null when it is not made.
+    const Made* Get(const SpriteTexture& sprite, const Pose& pose);
+    // Call once per drawn frame.
+    void EndFrame();
+    // Forgets every pose (the sprite textures they were made from are gone).
+    void Clear();
+    size_t bytes() const { return bytes_; }
+    size_t size() const { return made_.size(); }
+
+private:
+    bool Make(const SpriteTexture& sprite, const Pose& pose, Made& out);
+
+    SDL_Renderer* renderer_;
+    size_t budget_;
+    size_t bytes_ = 0;
+    unsigned long long frame_ = 1;
+    std::map<Pose, Made> made_;
+    std::map<Pose, unsigned long long> asked_;  // large poses seen once, and when
+};
+
+}  // namespace engine::sdl

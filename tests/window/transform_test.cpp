@@ -1,0 +1,154 @@
+// Sprites scaled and turned in software, and the cache of poses made that way for the software
+// renderer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/sdl/art/transform.h"
+#include "platform/sdl/texture_store.h"
+#include "platform/sdl/transform_cache.h"
+
+namespace {
+
+using engine::sdl::TransformCache;
+using engine::sdl::art::Picture;
+using engine::sdl::art::Transformed;
+
+constexpr uint32_t kGrey = 0xff808080u, kRed = 0xffff0000u;
+
+// A grey square with a red mark in the middle of its right edge.
+Picture Marked(int size) {
+    Picture p;
+    p.width = p.height = size;
+    p.pixels.assign(static_cast<size_t>(size) * size, kGrey);
+    for (int y = size / 2 - 2; y < size / 2 + 2; ++y)
+        for (int x = size - 4; x < size; ++x) p.pixels[static_cast<size_t>(y) * size + x] = kRed;
+    return p;
+}
+
+uint32_t At(const Picture& p, int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x]; }
+bool Reddish(uint32_t px) { return ((px >> 16) & 0xff) > 200 && ((px >> 8) & 0xff) < 80; }
+
+TEST(SoftwareTransform, UprightAtItsOwnSizeKeepsEveryPixel) {
+    const Picture p = Marked(16);
+    const Picture same = Transformed(p, 16, 16, 0, false, false);
+    ASSERT_EQ(same.width, 16);
+    ASSERT_EQ(same.height, 16);
+    for (size_t i = 0; i < p.pixels.size(); ++i)
+        for (int shift : {0, 8, 16, 24})
+            EXPECT_LE(std::abs(static_cast<int>((p.pixels[i] >> shift) & 0xff) - static_cast<int>((same.pixels[i] >> shift) & 0xff)), 1)
+                << "pixel " << i;
+}
+
+TEST(SoftwareTransform, TurnsCounterClockwiseOnScreenAndMirrorsBeforeTurning) {
+    struct Case {
+        double degrees;
+        bool flipX;
+        int markX, markY;  // where the mark ends up, in a 32 x 32 result
+    };
+    const Case cases[] = {
+        {0, false, 30, 16},   // right edge
+        {90, false, 16, 1},   // up: screen rows run downwards
+        {180, false, 1, 16},  // left
+        {270, false, 16, 30}, // down
+        {0, true, 1, 16},     // mirrored to the left edge
+        {90, true, 16, 30},   // mirrored, then turned: down
+    };
+    const Picture p = Marked(32);
+    for (const Case& c : cases) {
+        const Picture t = Transformed(p, 32, 32, c.degrees, c.flipX, false);
+        ASSERT_EQ(t.width, 32) << c.degrees;
+        ASSERT_EQ(t.height, 32) << c.degrees;
+        EXPECT_TRUE(Reddish(At(t, c.markX, c.markY))) << c.degrees << " flip " << c.flipX << ": " << std::hex << At(t, c.markX, c.markY);
+        EXPECT_FALSE(Reddish(At(t, 16, 16))) << c.degrees;
+    }
+}
+
+TEST(SoftwareTransform, ScaledUprightStaysOpaqueAndTurnedHasClearCorners) {
+    const Picture p = Marked(20);
+    const Picture big = Transformed(p, 30, 25, 0, false, false);
+    ASSERT_EQ(big.width, 30);
+    ASSERT_EQ(big.height, 25);
+    for (uint32_t px : big.pixels) ASSERT_EQ(px >> 24, 0xffu);
+    const Picture turned = Transformed(p, 20, 20, 45, false, false);
+    EXPECT_EQ(turned.width, 29);  // 20 * sqrt(2), rounded up
+    EXPECT_EQ(At(turned, 0, 0) >> 24, 0u);
+    EXPECT_EQ(At(turned, turned.width / 2, turned.height / 2) >> 24, 0xffu);
+}
+
+struct OffscreenRenderer {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ~OffscreenRenderer() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+// A sprite texture of one colour, as the store would hand it out.
+struct Sprite {
+    engine::sdl::SpriteTexture s;
+    Sprite(SDL_Renderer* r, int w, int h) {
+        s.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, kRed);
+        SDL_UpdateTexture(s.texture, nullptr, pixels.data(), w * 4);
+        s.width = w;
+        s.height = h;
+    }
+    ~Sprite() { SDL_DestroyTexture(s.texture); }
+};
+
+TEST(TransformCache, SmallPosesAreMadeOnceAndLargeOnesOnlyWhenTheyHoldForTwoFrames) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    TransformCache cache(r.renderer, 64u << 20);
+    Sprite small(r.renderer, 48, 48), large(r.renderer, 400, 400);
+    const TransformCache::Pose sway{small.s.texture, 50, 44, 6, false, false};
+    const TransformCache::Made* made = cache.Get(small.s, sway);
+    ASSERT_NE(made, nullptr);
+    int w = 0, h = 0;
+    engine::sdl::art::TurnedBounds(50, 44, 6, w, h);
+    EXPECT_EQ(made->width, w);
+    EXPECT_EQ(made->height, h);
+    cache.EndFrame();
+    EXPECT_EQ(cache.Get(small.s, sway), made) << "the same pose is not made again";
+
+    const TransformCache::Pose zoom1{large.s.texture, 410, 410, 0, false, false}, zoom2{large.s.texture, 420, 420, 0, false, false};
+    EXPECT_EQ(cache.Get(large.s, zoom1), nullptr) << "a large pose seen once is drawn by the renderer";
+    cache.EndFrame();
+    EXPECT_EQ(cache.Get(large.s, zoom2), nullptr) << "a zoom that changes every frame is never made";
+    cache.EndFrame();
+    cache.EndFrame();
+    EXPECT_EQ(cache.Get(large.s, zoom2), nullptr) << "a frame in between starts the count again";
+    cache.EndFrame();
+    EXPECT_NE(cache.Get(large.s, zoom2), nullptr) << "two frames in a row: the pose holds";
+}
+
+TEST(TransformCache, StaysInBudgetDropsWhatGoesUnusedAndLeavesTheRendererAsItWas) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    const size_t pose = 40 * 40 * 4;
+    TransformCache cache(r.renderer, pose * 8);
+    Sprite sprite(r.renderer, 40, 40);
+    const SDL_Rect clip{3, 4, 20, 20};
+    SDL_RenderSetClipRect(r.renderer, &clip);
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_NE(cache.Get(sprite.s, {sprite.s.texture, 40, 40, i + 1, false, false}), nullptr) << i;
+        cache.EndFrame();
+        EXPECT_LE(cache.bytes(), pose * 8 + pose * 2) << "within the budget, give or take the turned corners";
+    }
+    SDL_Rect now{};
+    SDL_RenderGetClipRect(r.renderer, &now);
+    EXPECT_TRUE(SDL_RenderIsClipEnabled(r.renderer));
+    EXPECT_TRUE(SDL_RectEquals(&now, &clip));
+    EXPECT_EQ(SDL_GetRenderTarget(r.renderer), nullptr);
+    // The newest poses are the ones kept; ten seconds without a look and they go too.
+    EXPECT_NE(cache.Get(sprite.s, {sprite.s.texture, 40, 40, 12, false, false}), nullptr);
+    for (int i = 0; i < 700; ++i) cache.EndFrame();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
+}  // namespace

@@ -168,15 +168,20 @@ void FrameRenderer::Draw() {
     if (transforms_ && texturesSeen_ != textures_.generation()) transforms_->Clear();
     texturesSeen_ = textures_.generation();
     const float H = static_cast<float>(Screen::height());
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-
     const Camera& cam = Camera::main();
     const SDL_Rect view = ToSdl(cam.pixelRect(), H);
+    // Opaque fills replace; a blending fill costs the software renderer a blend per pixel.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Rect screen{0, 0, Screen::width(), Screen::height()};
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&view, &screen, &shown) || !SDL_RectEquals(&shown, &screen)) {  // bars beside the viewport
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawColor(renderer_, Byte(cam.background.r), Byte(cam.background.g), Byte(cam.background.b), 255);
     SDL_RenderFillRect(renderer_, &view);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     // Backdrop canvases and the world share the camera's viewport.
     const std::vector<GameObject*> ui = UI::DrawList();
@@ -313,8 +318,10 @@ void FrameRenderer::DrawCanvasObject(GameObject& g) {
         } else if (std::fabs(q.angle) < 0.01f) {  // a plain colour
             const Color c = image->color;
             const SDL_FRect box = paint.Box(q);
+            if (c.a * q.alpha >= 1.0f) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * q.alpha));
             SDL_RenderFillRectF(renderer_, &box);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         } else {
             paint.Copy(t, nullptr, q);
         }

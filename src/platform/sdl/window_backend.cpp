@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <sched.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -227,6 +230,11 @@ std::optional<Screenshot> ParseScreenshot(const std::string& spec, std::string& 
 }
 
 int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
+#ifdef __GLIBC__
+    // Pictures and sound are made in large buffers that are freed once handed over; a fixed
+    // threshold keeps each of them in its own mapping, given back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // Sound renders on background threads from the start; an effect asked for before it is
     // ready is skipped, and music plays as silence from the right position until it is.
     ClipBank clips;

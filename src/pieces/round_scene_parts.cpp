@@ -17,7 +17,9 @@ namespace {
 // Canvas units of the 1080 x 1920 reference canvas.
 constexpr int kBackdropCanvasOrder = -100;  // behind the field
 constexpr int kWarningCanvasOrder = 5;      // over the field, under the read-outs
-constexpr engine::Vec2 kBackdropSize{1080, 1536};  // the scroll's step, so two pictures join edge to edge
+// The scroll steps 1,536 and the view is 1,920 tall: each picture reaches 72 past its step at
+// both ends, so the one in view also covers the foot of the screen and the pair overlap a little.
+constexpr engine::Vec2 kBackdropSize{1080, 1680};
 constexpr engine::Vec2 kBorderLineSize{1080, 24};
 constexpr engine::Vec2 kSkullSize{160, 160};
 constexpr engine::Vec2 kSkullPos[2] = {{400, -760}, {-400, -760}};  // skull 0 drifts right, skull 1 left

@@ -9,6 +9,10 @@ namespace engine::crypto {
 
 using Bytes = std::vector<unsigned char>;
 
+// Loads the digest and cipher implementations, which the library otherwise does on their first
+// use (a few milliseconds, in whatever frame that happens to be).
+void Prepare();
+
 // length bytes of one continuous PBKDF2 output stream.
 Bytes Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations, size_t length);
 

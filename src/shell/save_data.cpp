@@ -306,6 +306,15 @@ std::vector<std::string> SaveData::Keys() { return Store().Keys(); }
 void SaveData::Clear() { Store().Clear(); }
 bool SaveData::Save() { return Store().Save(); }
 
+void SaveData::Prepare() {
+    try {
+        engine::crypto::Prepare();
+        SaveDataBase::CreateEncryptAlgorithm(PASSWORD());
+    } catch (const std::exception& e) {
+        engine::LogWarning(std::string("the save-file cipher is not ready: ") + e.what());  // the first save or load reports it
+    }
+}
+
 void SaveData::ResetStatics() { savedatabase.reset(); }
 
 }  // namespace bolubo

@@ -108,6 +108,9 @@ public:
     static std::vector<std::string> Keys();
     static void Clear();
     static bool Save();
+    // Gets the cipher ready (its algorithms, and the key of the password in use) at start-up, so
+    // that the first save or load costs its frame no more than any later one.
+    static void Prepare();
 
     // The private files directory (GameData::Settings().filesDir when set), canonical, with a
     // trailing "/".

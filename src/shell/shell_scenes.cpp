@@ -8,6 +8,7 @@
 #include "shell/credits_list.h"
 #include "shell/initialize_02_data_check.h"
 #include "shell/message_box_manager.h"
+#include "shell/save_data.h"
 #include "shell/scene_fade_manager.h"
 #include "shell/shell_scene_builders.h"
 #include "shell/shell_ui.h"
@@ -106,7 +107,10 @@ void RegisterShellScenes() {
     engine::SceneManager::Register(GameData::Scene_Option, BuildOptionScene);
     MessageBoxManager::RegisterTemplate();
     CreditsList::RegisterResource();
-    engine::SceneManager::SetBeforeFirstSceneHook(ManagerSceneAutoLoader::LoadManagerScene);
+    engine::SceneManager::SetBeforeFirstSceneHook([] {
+        SaveData::Prepare();
+        ManagerSceneAutoLoader::LoadManagerScene();
+    });
 }
 
 }  // namespace bolubo

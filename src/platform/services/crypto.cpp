@@ -45,6 +45,14 @@ int Base64Value(char c) {
 
 }  // namespace
 
+void Prepare() {
+    const Bytes key(32, 0), iv(kBlock, 0), block(kBlock, 0);
+    RunCipher(key, iv, block, true);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(block.data(), block.size(), digest, &size, EVP_sha1(), nullptr) != 1) throw std::runtime_error("SHA-1 is not available");
+}
+
 Bytes Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations, size_t length) {
     if (iterations < 1) throw std::runtime_error("PBKDF2 needs at least one iteration");
     // Every save and load derives from the same password and salt; the last result is kept so

@@ -116,7 +116,7 @@ int Startup(const std::string& dataDir) {
     });
     nlohmann::ordered_json j;
     j["main_ms"] = mainAt;
-    j["boot_ms"] = bootAt;  // art painted and sound effects made by then
+    j["boot_ms"] = bootAt;  // the window is open and the game boots
     if (!drawn.empty()) j["first_drawn_ms"] = drawn.front().ms;
     for (const auto& d : drawn)
         if (d.scene == GameData::Scene_Title) {
@@ -124,6 +124,8 @@ int Startup(const std::string& dataDir) {
             j["title_frame"] = d.frame;
             break;
         }
+    for (const auto& d : drawn)  // each drawn frame: when, which, and what drawing it cost
+        j["frames"].push_back({std::lround(d.ms * 10) / 10.0, d.frame, d.scene, std::lround(d.drawSeconds * 1e5) / 100.0});
     std::cout << j.dump() << std::endl;
     return code;
 }

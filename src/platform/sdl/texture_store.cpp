@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "platform/assets/art_names.h"
 #include "platform/log.h"
 #include "platform/sdl/background_thread.h"
 #include "platform/ui.h"
@@ -24,6 +25,17 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const art::Picture& p) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
+}
+
+// What the splash, the data check and the title show comes first, so that on a single core the
+// background threads have it ready by the time it shows; everything else in catalogue order.
+constexpr const char* kPaintFirst[] = {engine::art::kSplashLogo, engine::art::kBackdrop[0], engine::art::kTitleLogo, engine::art::kButton,
+                                       engine::art::kButtonSecondary, engine::art::kBannerAd};
+
+int PaintRank(const std::string& name) {
+    for (size_t i = 0; i < std::size(kPaintFirst); ++i)
+        if (name == kPaintFirst[i]) return static_cast<int>(i);
+    return static_cast<int>(std::size(kPaintFirst));
 }
 
 bool Opaque(const art::Picture& p) {
@@ -83,42 +95,48 @@ void TextureStore::Reset(double density, unsigned painters) {
         }
         byName_[entry.name] = {it->second, SpriteTexture{nullptr, 0, 0, false, &entry}};
     }
+    order_.resize(slots_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(),
+                     [this](size_t a, size_t b) { return PaintRank(slots_[a]->entry->name) < PaintRank(slots_[b]->entry->name); });
     for (unsigned i = 0; i < std::max(1u, painters); ++i) painters_.emplace_back([this] { Paint(); });
 }
 
 void TextureStore::Paint() {
     YieldToTheGame();
-    for (size_t i = next_++; i < slots_.size() && !stop_; i = next_++) {
-        Slot& slot = *slots_[i];
-        int waiting = kWaiting;
-        if (!slot.state.compare_exchange_strong(waiting, kPainting)) continue;  // the main thread needed it first
+    for (size_t i = next_++; i < order_.size() && !stop_; i = next_++) {
+        Slot& slot = *slots_[order_[i]];
+        int state = kWaiting;
+        if (!slot.state.compare_exchange_strong(state, kPainting)) continue;  // the main thread needed it first
         slot.picture = art::Paint(*slot.entry, density_);
-        slot.state.store(kPainted, std::memory_order_release);
-        slot.state.notify_all();
+        state = kPainting;
+        // The main thread may have stopped waiting for us and painted it itself.
+        if (!slot.state.compare_exchange_strong(state, kPainted, std::memory_order_release)) slot.picture = {};
     }
 }
 
-void TextureStore::Upload(Slot& slot) {
-    const art::Picture& p = slot.picture;
+void TextureStore::Upload(Slot& slot, const art::Picture& p) {
     SDL_Texture* t = sdl::Upload(renderer_, p);
     if (!t) LogWarning("texture for " + slot.entry->name + " failed: " + SDL_GetError());
     slot.texture = {t, p.width, p.height, Opaque(p), slot.entry};
-    slot.picture = {};
-    slot.state.store(kTaken, std::memory_order_relaxed);
 }
 
 const SpriteTexture* TextureStore::Ready(Slot& slot) {
     int state = slot.state.load(std::memory_order_acquire);
-    if (state == kTaken) return slot.texture.texture ? &slot.texture : nullptr;
-    if (state == kWaiting && slot.state.compare_exchange_strong(state, kPainting)) {
-        slot.picture = art::Paint(*slot.entry, density_);
-        state = kPainted;
+    while (state != kTaken) {
+        if (state == kPainted) {
+            slot.state.store(kTaken, std::memory_order_relaxed);
+            Upload(slot, slot.picture);
+            slot.picture = {};
+            break;
+        }
+        // Not painted yet, or a background thread is on it: at idle priority it may not run for
+        // a while, so the frame does not wait for it and paints its own.
+        if (slot.state.compare_exchange_weak(state, kTaken, std::memory_order_acquire)) {
+            Upload(slot, art::Paint(*slot.entry, density_));
+            break;
+        }
     }
-    while (state == kPainting) {  // a background thread is on it: its result is nearer than a new one
-        slot.state.wait(kPainting, std::memory_order_acquire);
-        state = slot.state.load(std::memory_order_acquire);
-    }
-    Upload(slot);
     return slot.texture.texture ? &slot.texture : nullptr;
 }
 
@@ -137,19 +155,19 @@ const SpriteTexture* TextureStore::Find(std::string_view name) {
 }
 
 void TextureStore::AdoptPainted(int limit) {
-    for (; adoptFrom_ < slots_.size() && limit > 0; ++adoptFrom_) {
-        Slot& slot = *slots_[adoptFrom_];
+    for (; adoptFrom_ < order_.size() && limit > 0; ++adoptFrom_) {
+        Slot& slot = *slots_[order_[adoptFrom_]];
         const int state = slot.state.load(std::memory_order_acquire);
         if (state == kTaken) continue;
         if (state != kPainted) return;  // painters work in order: the rest are not done either
-        Upload(slot);
+        Ready(slot);
         --limit;
     }
 }
 
 void TextureStore::PaintEverything() {
     for (auto& slot : slots_) Ready(*slot);
-    adoptFrom_ = slots_.size();
+    adoptFrom_ = order_.size();
 }
 
 size_t TextureStore::uploadedCount() const {

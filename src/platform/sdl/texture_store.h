@@ -57,14 +57,14 @@ private:
     struct Slot {
         const assets::SpriteEntry* entry = nullptr;
         std::atomic<int> state{kWaiting};
-        art::Picture picture;  // handed from a painter to the main thread, then freed
+        art::Picture picture;  // written by the painter that claimed the slot, read once it is kPainted
         SpriteTexture texture;
     };
 
     void StopPainters();
     void Paint();
     const SpriteTexture* Ready(Slot& slot);
-    void Upload(Slot& slot);
+    void Upload(Slot& slot, const art::Picture& picture);
 
     struct Named {
         size_t slot;
@@ -75,6 +75,7 @@ private:
     double density_ = 0;
     unsigned generation_ = 0;
     std::vector<std::unique_ptr<Slot>> slots_;  // one per distinct picture
+    std::vector<size_t> order_;                 // slots in the order the painters take them
     std::map<std::string, Named, std::less<>> byName_;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stop_{false};

@@ -12,44 +12,77 @@ namespace {
 constexpr int kSmallPixels = 160 * 160;          // poses of sprites this small are made at once
 constexpr unsigned long long kUnusedFrames = 600;  // a pose not drawn for ten seconds goes
 
-// The texture's own pixels, straight alpha. The renderer's target, viewport and clip are put back.
-bool ReadBack(SDL_Renderer* renderer, const SpriteTexture& sprite, art::Picture& out) {
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-    SDL_Rect viewport, clip;
-    SDL_RenderGetViewport(renderer, &viewport);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer);
-    SDL_RenderGetClipRect(renderer, &clip);
-
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sprite.width, sprite.height);
-    bool ok = target && SDL_SetRenderTarget(renderer, target) == 0;
-    if (ok) {
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        Uint8 r = 255, g = 255, b = 255, a = 255;
-        SDL_GetTextureBlendMode(sprite.texture, &mode);
-        SDL_GetTextureColorMod(sprite.texture, &r, &g, &b);
-        SDL_GetTextureAlphaMod(sprite.texture, &a);
-        SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(sprite.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(sprite.texture, 255);
-        out.width = sprite.width;
-        out.height = sprite.height;
-        out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-        ok = SDL_RenderCopy(renderer, sprite.texture, nullptr, nullptr) == 0 &&
-             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), out.width * 4) == 0;
-        SDL_SetTextureBlendMode(sprite.texture, mode);
-        SDL_SetTextureColorMod(sprite.texture, r, g, b);
-        SDL_SetTextureAlphaMod(sprite.texture, a);
+// The renderer's target, viewport and clip, put back when this goes.
+class KeptRenderState {
+public:
+    explicit KeptRenderState(SDL_Renderer* r) : renderer_(r), target_(SDL_GetRenderTarget(r)), clipped_(SDL_RenderIsClipEnabled(r)) {
+        SDL_RenderGetViewport(r, &viewport_);
+        SDL_RenderGetClipRect(r, &clip_);
     }
-    SDL_SetRenderTarget(renderer, previous);
-    SDL_RenderSetViewport(renderer, &viewport);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-    if (target) SDL_DestroyTexture(target);
+    ~KeptRenderState() {
+        SDL_SetRenderTarget(renderer_, target_);
+        SDL_RenderSetViewport(renderer_, &viewport_);
+        SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
+    }
+    KeptRenderState(const KeptRenderState&) = delete;
+    KeptRenderState& operator=(const KeptRenderState&) = delete;
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* target_;
+    bool clipped_;
+    SDL_Rect viewport_{}, clip_{};
+};
+
+// A texture copied as it is (no blending, no tint) while this lives; its settings come back after.
+class KeptTextureState {
+public:
+    explicit KeptTextureState(SDL_Texture* t) : texture_(t) {
+        SDL_GetTextureBlendMode(t, &mode_);
+        SDL_GetTextureColorMod(t, &r_, &g_, &b_);
+        SDL_GetTextureAlphaMod(t, &a_);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    ~KeptTextureState() {
+        SDL_SetTextureBlendMode(texture_, mode_);
+        SDL_SetTextureColorMod(texture_, r_, g_, b_);
+        SDL_SetTextureAlphaMod(texture_, a_);
+    }
+    KeptTextureState(const KeptTextureState&) = delete;
+    KeptTextureState& operator=(const KeptTextureState&) = delete;
+
+private:
+    SDL_Texture* texture_;
+    SDL_BlendMode mode_ = SDL_BLENDMODE_BLEND;
+    Uint8 r_ = 255, g_ = 255, b_ = 255, a_ = 255;
+};
+
+// The texture's own pixels, straight alpha.
+bool ReadBack(SDL_Renderer* renderer, const SpriteTexture& sprite, art::Picture& out) {
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sprite.width, sprite.height);
+    if (!target) return false;
+    bool ok = false;
+    {
+        const KeptRenderState kept(renderer);
+        if (SDL_SetRenderTarget(renderer, target) == 0) {
+            const KeptTextureState plain(sprite.texture);
+            out.width = sprite.width;
+            out.height = sprite.height;
+            out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+            ok = SDL_RenderCopy(renderer, sprite.texture, nullptr, nullptr) == 0 &&
+                 SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), out.width * 4) == 0;
+        }
+    }
+    SDL_DestroyTexture(target);
     return ok;
 }
 
 }  // namespace
 
 bool TransformCache::Make(const SpriteTexture& sprite, const Pose& pose, Made& out) {
+    if (pose.degrees == 0) return Stretch(sprite, pose, out);
     art::Picture source;
     if (!ReadBack(renderer_, sprite, source)) return false;
     const art::Picture p = art::Transformed(source, pose.width, pose.height, pose.degrees, pose.flipX, pose.flipY);
@@ -58,6 +91,29 @@ bool TransformCache::Make(const SpriteTexture& sprite, const Pose& pose, Made& o
     SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     out = {t, p.width, p.height, frame_};
+    return true;
+}
+
+// Upright poses are a plain stretch, which the renderer does as well as anyone: once, into a
+// texture of the pose's size.
+bool TransformCache::Stretch(const SpriteTexture& sprite, const Pose& pose, Made& out) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pose.width, pose.height);
+    if (!t) return false;
+    bool ok = false;
+    {
+        const KeptRenderState kept(renderer_);
+        if (SDL_SetRenderTarget(renderer_, t) == 0) {
+            const KeptTextureState plain(sprite.texture);
+            const int flip = (pose.flipX ? SDL_FLIP_HORIZONTAL : 0) | (pose.flipY ? SDL_FLIP_VERTICAL : 0);
+            ok = SDL_RenderCopyEx(renderer_, sprite.texture, nullptr, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
+        }
+    }
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    out = {t, pose.width, pose.height, frame_};
     return true;
 }
 

@@ -46,6 +46,7 @@ public:
 
 private:
     bool Make(const SpriteTexture& sprite, const Pose& pose, Made& out);
+    bool Stretch(const SpriteTexture& sprite, const Pose& pose, Made& out);
 
     SDL_Renderer* renderer_;
     size_t budget_;

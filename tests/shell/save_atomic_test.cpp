@@ -83,17 +83,29 @@ TEST_F(SaveAtomicTest, FailedWriteKeepsTheOldFileAndTheMemory) {
 }
 
 TEST_F(SaveAtomicTest, UnwritableDirectoryKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     SaveData::SetString("Payload", "old");
     ASSERT_TRUE(SaveData::Save());
     const std::string before = ReadFile(SavePath());
     std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    SaveData::SetString("Payload", "new");
-    EXPECT_FALSE(SaveData::Save());
+    // Permissions do not bind the superuser: then the failing save runs in a child that has
+    // given up its rights, and reports back through its exit code.
+    auto failingSave = [this] {
+        SaveData::SetString("Payload", "new");
+        const bool saved = SaveData::Save();
+        const bool kept = SaveData::GetString("Payload") == "new";
+        const bool told = Dialogs().size() == 1u;
+        return (saved ? 1 : 0) | (kept ? 0 : 2) | (told ? 0 : 4);
+    };
+    const int outcome = geteuid() != 0 ? failingSave() : InChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 8;
+        return failingSave();
+    });
     std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(outcome & 8, 0) << "could not give up the superuser's rights";
+    EXPECT_EQ(outcome & 1, 0) << "the save reported success";
+    EXPECT_EQ(outcome & 2, 0) << "the memory lost the new value";
+    EXPECT_EQ(outcome & 4, 0) << "no dialog told the player";
     EXPECT_EQ(ReadFile(SavePath()), before);
-    EXPECT_EQ(SaveData::GetString("Payload"), "new");
-    EXPECT_EQ(Dialogs().size(), 1u);
 }
 
 TEST_F(SaveAtomicTest, KilledWhileSavingLeavesOldOrNewNeverGarbage) {

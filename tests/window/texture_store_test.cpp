@@ -13,21 +13,12 @@
 #include "platform/assets/catalogue.h"
 #include "platform/sdl/art/painter.h"
 #include "platform/sdl/texture_store.h"
+#include "window/offscreen_renderer.h"
 
 namespace {
 
 using engine::sdl::SpriteTexture;
 using engine::sdl::TextureStore;
-
-// A software renderer drawing into a plain surface: no display needed.
-struct OffscreenRenderer {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~OffscreenRenderer() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
 
 std::vector<uint32_t> PixelsOf(SDL_Renderer* renderer, const SpriteTexture& t) {
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, t.width, t.height);

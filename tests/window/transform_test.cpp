@@ -8,6 +8,7 @@
 
 #include "platform/sdl/art/transform.h"
 #include "platform/sdl/texture_store.h"
+#include "window/offscreen_renderer.h"
 #include "platform/sdl/transform_cache.h"
 
 namespace {
@@ -77,15 +78,6 @@ TEST(SoftwareTransform, ScaledUprightStaysOpaqueAndTurnedHasClearCorners) {
     EXPECT_EQ(At(turned, 0, 0) >> 24, 0u);
     EXPECT_EQ(At(turned, turned.width / 2, turned.height / 2) >> 24, 0xffu);
 }
-
-struct OffscreenRenderer {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~OffscreenRenderer() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
 
 // A sprite texture of one colour, as the store would hand it out.
 struct Sprite {

@@ -59,61 +59,55 @@ private:
     Uint8 r_ = 255, g_ = 255, b_ = 255, a_ = 255;
 };
 
-// The texture's own pixels, straight alpha.
-bool ReadBack(SDL_Renderer* renderer, const SpriteTexture& sprite, art::Picture& out) {
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sprite.width, sprite.height);
-    if (!target) return false;
+// The sprite copied as it is (no blending, no tint), stretched to w x h and mirrored as asked,
+// into a new target texture; with `read`, its pixels (straight alpha) are read back too. Null
+// when the renderer refuses.
+SDL_Texture* PlainCopy(SDL_Renderer* renderer, const SpriteTexture& sprite, int w, int h, int flip, art::Picture* read) {
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return nullptr;
     bool ok = false;
     {
         const KeptRenderState kept(renderer);
         if (SDL_SetRenderTarget(renderer, target) == 0) {
             const KeptTextureState plain(sprite.texture);
-            out.width = sprite.width;
-            out.height = sprite.height;
-            out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-            ok = SDL_RenderCopy(renderer, sprite.texture, nullptr, nullptr) == 0 &&
-                 SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), out.width * 4) == 0;
+            ok = SDL_RenderCopyEx(renderer, sprite.texture, nullptr, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
+            if (ok && read) {
+                read->width = w;
+                read->height = h;
+                read->pixels.assign(static_cast<size_t>(w) * h, 0);
+                ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels.data(), w * 4) == 0;
+            }
         }
     }
-    SDL_DestroyTexture(target);
-    return ok;
+    if (!ok) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    return target;
 }
 
 }  // namespace
 
 bool TransformCache::Make(const SpriteTexture& sprite, const Pose& pose, Made& out) {
-    if (pose.degrees == 0) return Stretch(sprite, pose, out);
+    const int flip = (pose.flipX ? SDL_FLIP_HORIZONTAL : 0) | (pose.flipY ? SDL_FLIP_VERTICAL : 0);
+    // Upright poses are a plain stretch, which the renderer does as well as anyone: once.
+    if (pose.degrees == 0) {
+        SDL_Texture* t = PlainCopy(renderer_, sprite, pose.width, pose.height, flip, nullptr);
+        if (!t) return false;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        out = {t, pose.width, pose.height, frame_};
+        return true;
+    }
     art::Picture source;
-    if (!ReadBack(renderer_, sprite, source)) return false;
+    SDL_Texture* copy = PlainCopy(renderer_, sprite, sprite.width, sprite.height, SDL_FLIP_NONE, &source);
+    if (!copy) return false;
+    SDL_DestroyTexture(copy);
     const art::Picture p = art::Transformed(source, pose.width, pose.height, pose.degrees, pose.flipX, pose.flipY);
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) return false;
     SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     out = {t, p.width, p.height, frame_};
-    return true;
-}
-
-// Upright poses are a plain stretch, which the renderer does as well as anyone: once, into a
-// texture of the pose's size.
-bool TransformCache::Stretch(const SpriteTexture& sprite, const Pose& pose, Made& out) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pose.width, pose.height);
-    if (!t) return false;
-    bool ok = false;
-    {
-        const KeptRenderState kept(renderer_);
-        if (SDL_SetRenderTarget(renderer_, t) == 0) {
-            const KeptTextureState plain(sprite.texture);
-            const int flip = (pose.flipX ? SDL_FLIP_HORIZONTAL : 0) | (pose.flipY ? SDL_FLIP_VERTICAL : 0);
-            ok = SDL_RenderCopyEx(renderer_, sprite.texture, nullptr, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
-        }
-    }
-    if (!ok) {
-        SDL_DestroyTexture(t);
-        return false;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    out = {t, pose.width, pose.height, frame_};
     return true;
 }
 

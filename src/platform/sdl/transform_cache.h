@@ -46,7 +46,6 @@ public:
 
 private:
     bool Make(const SpriteTexture& sprite, const Pose& pose, Made& out);
-    bool Stretch(const SpriteTexture& sprite, const Pose& pose, Made& out);
 
     SDL_Renderer* renderer_;
     size_t budget_;

@@ -24,6 +24,7 @@ struct BodyLink {
     float radius = 0;
     bool trigger = false;
     bool quiet = false;  // carries the tag whose objects ignore one another
+    int awakeForNewPairs = 0;  // steps to stay awake so that pairs found again are tested
 };
 
 BodyLink* LinkOf(b2Fixture* f) { return reinterpret_cast<BodyLink*>(f->GetBody()->GetUserData().pointer); }
@@ -149,8 +150,9 @@ void SetAwakeStates(World& w, bool othersCanWake) {
             if (link->changedSinceStep) body.SetAwake(true);
             continue;
         }
-        const bool awake = !sleepsThroughMoves(*link) &&
-                           (link->changedSinceStep || !Still(body) || (quietMoved && !link->quiet));
+        const bool awake = link->awakeForNewPairs > 0 ||
+                           (!sleepsThroughMoves(*link) &&
+                            (link->changedSinceStep || !Still(body) || (quietMoved && !link->quiet)));
         if (awake) body.SetAwake(true);
         else if (body.IsAwake()) body.SetAwake(false);
     }
@@ -193,8 +195,10 @@ void Sync(World& w, bool beforeStep) {
             BuildBody(w, *c, *link);
             link->changedSinceStep = true;
         } else if (wasQuiet && !link->quiet) {
-            // Pairs the filter turned down are looked for again.
+            // Pairs the filter turned down are looked for again at the end of the next step and
+            // tested in the one after it.
             for (b2Fixture* f = link->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+            link->awakeForNewPairs = 2;
         }
         const Vec2 p = c->worldCenter();
         if (p != link->synced) {
@@ -287,8 +291,11 @@ void Physics2D::Step(float dt) {
     Sync(w, true);
     w.listener.events.clear();
     w.world.Step(dt, 8, 3);
-    for (auto& link : w.links)
-        if (link) link->changedSinceStep = false;
+    for (auto& link : w.links) {
+        if (!link) continue;
+        link->changedSinceStep = false;
+        if (link->awakeForNewPairs > 0) --link->awakeForNewPairs;
+    }
     for (auto& link : w.links) {
         if (!link || link->type != BodyType::Dynamic || !link->body) continue;
         Collider2D* col = link->collider.get();

@@ -2,6 +2,7 @@
 // pair and the stock for each animation, the movement limits, the guide lines and the hint.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "input/field_cells.h"
 #include "input/player_controller_two.h"
@@ -243,10 +244,10 @@ void PlayerController_Two::StockFrameUIMoveLimit() {
 }
 
 void PlayerController_Two::SetFlickLineUI(bool flg) {
-    for (auto& line : m_flickLineUI)
-        if (line) line->SetActive(flg);
-    // Both poins of a vertical pair share one column.
-    if (IsVertical(m_angle) && m_flickLineUI[1]) m_flickLineUI[1]->SetActive(false);
+    // Both poins of a vertical pair share one column. Each line is set once: switching one on
+    // and off again in the same call would change the scene for nothing.
+    for (size_t i = 0; i < std::size(m_flickLineUI); ++i)
+        if (GameObject* line = m_flickLineUI[i].get()) line->SetActive(flg && !(i == 1 && IsVertical(m_angle)));
 }
 
 void PlayerController_Two::MoveFlickLineUI() {

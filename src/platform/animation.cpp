@@ -23,6 +23,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     extra_.clear();
     current_ = nullptr;
     state_.clear();
+    rescan_ = true;
     if (!controller_) return;
     compiled_ = CompiledFor(controller_);
     values_ = compiled_->defaults;
@@ -57,6 +58,7 @@ std::shared_ptr<const Animator::Compiled> Animator::CompiledFor(const std::share
         for (size_t j = i + 1; j < states.size(); ++j)
             if (states[i].name == states[j].name) c->uniqueStateNames = false;
     for (const auto& t : controller->transitions) {
+        c->exitTimes = c->exitTimes || t.hasExitTime;
         c->transitions.push_back({t.from.empty() ? nullptr : controller->FindState(t.from), controller->FindState(t.to),
                                   c->conditions.size()});
         for (const auto& cond : t.conditions) {
@@ -84,6 +86,7 @@ int Animator::SlotOf(const std::string& name) const {
 }
 
 float& Animator::Value(const std::string& name) {
+    rescan_ = true;
     const int slot = SlotOf(name);
     if (slot >= 0) return values_[static_cast<size_t>(slot)];
     return extra_[name];
@@ -109,6 +112,8 @@ void Animator::Play(const std::string& state, float normalizedTime) {
 void Animator::Enter(const AnimState& s, float normalizedTime) {
     current_ = &s;
     state_ = s.name;
+    speedSlot_ = s.speedParameter.empty() ? -1 : SlotOf(s.speedParameter);
+    rescan_ = true;
     elapsed_ = static_cast<double>(normalizedTime) * s.length;
     UpdatePose();
 }
@@ -161,7 +166,11 @@ void Animator::Advance(float dt) {
     // Transitions are taken before time moves, so a state entered this frame starts at 0.
     const auto& transitions = controller_->transitions;
     const auto& compiled = compiled_->transitions;
-    for (size_t i = 0; i < transitions.size() && i < compiled.size(); ++i) {
+    // Without exit times the transitions depend only on the parameters and the state: while
+    // neither changed, none of them fires.
+    const bool scan = rescan_ || compiled_->exitTimes;
+    rescan_ = false;
+    for (size_t i = 0; scan && i < transitions.size() && i < compiled.size(); ++i) {
         const AnimTransition& t = transitions[i];
         const CompiledTransition& ct = compiled[i];
         if (!t.from.empty() && !IsCurrent(t.from, ct.from)) continue;
@@ -174,7 +183,8 @@ void Animator::Advance(float dt) {
     }
     const float before = normalizedTime();
     float rate = speed * current_->speed;
-    if (!current_->speedParameter.empty()) rate *= GetFloat(current_->speedParameter);
+    if (!current_->speedParameter.empty())
+        rate *= speedSlot_ >= 0 ? values_[static_cast<size_t>(speedSlot_)] : GetFloat(current_->speedParameter);
     elapsed_ += static_cast<double>(dt) * rate;
     if (!current_->events.empty()) {
         const float after = normalizedTime();

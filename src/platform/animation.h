@@ -119,6 +119,7 @@ private:
         std::vector<CompiledTransition> transitions;
         std::vector<CompiledCondition> conditions;
         bool uniqueStateNames = true;
+        bool exitTimes = false;  // some transition waits for the clip's time
     };
     static std::shared_ptr<const Compiled> CompiledFor(const std::shared_ptr<const AnimatorController>& controller);
     int SlotOf(const std::string& name) const;
@@ -137,6 +138,9 @@ private:
     std::string state_;
     const AnimState* current_ = nullptr;
     double elapsed_ = 0;  // seconds into the current state, scaled by speed
+    int speedSlot_ = -1;  // the current state's speed parameter in values_, or -1
+    // Parameters or the state changed since the transitions were last found not to fire.
+    bool rescan_ = true;
     AnimPose pose_;
 };
 

@@ -367,7 +367,11 @@ struct RuntimeDetail {
     // scenes, so no unstarted one is missed.
     template <class Fn>
     static void ForEachActive(Component::EngineKind kind, bool onlyKind, bool onlyUnstarted, Fn&& fn) {
-        using List = std::vector<Ref<Component>>;
+        struct Entry {
+            Component* component;
+            Ref<Component> handle;
+        };
+        using List = std::vector<Entry>;
         struct Kept {
             List list;
             uint64_t version = 0;
@@ -383,7 +387,7 @@ struct RuntimeDetail {
                     if (g->destroyPending() || !g->activeInHierarchy()) continue;
                     for (auto& c : g->components_)
                         if (c->enabled() && !c->destroyPending() && (!onlyKind || c->kind_ == kind) && (!onlyUnstarted || !c->started_))
-                            list.emplace_back(c.get());
+                            list.push_back({c.get(), c.get()});
                 }
             };
             auto& scenes = Scenes();
@@ -394,6 +398,7 @@ struct RuntimeDetail {
         Kept& k = kept[onlyUnstarted ? 7 : onlyKind ? 1 + static_cast<size_t>(kind) : 0];
         List* list = nullptr;
         bool* inUse = nullptr;
+        uint64_t gathered = 0;
         if (!k.inUse) {
             if (k.version != StructureCounter()) {
                 collect(k.list);
@@ -401,10 +406,12 @@ struct RuntimeDetail {
             }
             list = &k.list;
             inUse = &k.inUse;
+            gathered = k.version;
         } else {
             while (nested.size() <= depth) nested.emplace_back();
             list = &nested[depth];
             collect(*list);
+            gathered = StructureCounter();
         }
         struct Guard {
             size_t& depth;
@@ -418,8 +425,15 @@ struct RuntimeDetail {
                 if (inUse) *inUse = false;
             }
         } guard(depth, inUse);
-        for (auto& r : *list)
-            if (Component* c = r.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) fn(*c);
+        for (const Entry& e : *list) {
+            // While nothing was made, destroyed, switched on or off or moved in the hierarchy
+            // since the list was taken, every entry still stands as it was gathered.
+            if (StructureCounter() == gathered) {
+                if (!e.component->destroyPending()) fn(*e.component);
+            } else if (Component* c = e.handle.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) {
+                fn(*c);
+            }
+        }
     }
 
     static void StepTasks(Component& c, long long frame) {

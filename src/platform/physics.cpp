@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -21,7 +23,11 @@ struct BodyLink {
     BodyType type = BodyType::Static;
     float radius = 0;
     bool trigger = false;
+    bool quiet = false;  // carries the tag whose objects ignore one another
+    int awakeForNewPairs = 0;  // steps to stay awake so that pairs found again are tested
 };
+
+BodyLink* LinkOf(b2Fixture* f) { return reinterpret_cast<BodyLink*>(f->GetBody()->GetUserData().pointer); }
 
 struct ContactEvent {
     Ref<Collider2D> a, b;
@@ -36,19 +42,35 @@ public:
 
 private:
     void Record(b2Contact* c, bool begin) {
-        auto* la = reinterpret_cast<BodyLink*>(c->GetFixtureA()->GetBody()->GetUserData().pointer);
-        auto* lb = reinterpret_cast<BodyLink*>(c->GetFixtureB()->GetBody()->GetUserData().pointer);
+        BodyLink* la = LinkOf(c->GetFixtureA());
+        BodyLink* lb = LinkOf(c->GetFixtureB());
         if (la && lb) events.push_back({la->collider, lb->collider, begin});
+    }
+};
+
+class Filter : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const BodyLink* la = LinkOf(a);
+        const BodyLink* lb = LinkOf(b);
+        if (la && lb && la->quiet && lb->quiet) return false;
+        return b2ContactFilter::ShouldCollide(a, b);
     }
 };
 
 struct World {
     b2World world{b2Vec2(0, 0)};
     Listener listener;
+    Filter filter;
+    std::string quietTag;
     std::vector<std::unique_ptr<BodyLink>> links;  // by the collider's slot: a stable order run to run
     uint64_t syncs = 0;
     std::vector<CircleCollider2D*> live;  // reused by every sync
-    World() { world.SetContactListener(&listener); }
+    std::vector<BodyLink*> moving;        // bodies that are not static, reused by every sync
+    World() {
+        world.SetContactListener(&listener);
+        world.SetContactFilter(&filter);
+    }
 };
 
 // Never freed: colliders of static scenes may outlive any static of ours at exit.
@@ -104,6 +126,38 @@ Rigidbody2D* RigidbodyOf(CircleCollider2D& c, BodyLink& link) {
     return rb;
 }
 
+bool Still(const b2Body& body) {
+    const b2Vec2 v = body.GetLinearVelocity();
+    return v.x == 0 && v.y == 0;
+}
+
+// Which bodies the step solves and tests. A trigger that stands still, and stood where it is in
+// the last step, cannot begin or end a contact with another one that stands still: it sleeps,
+// so the simulation neither solves it nor tests its pairs with other sleepers. Anything that
+// moves stays awake and tests its pairs with the sleepers. (Triggers never push, so sleeping
+// changes nothing else.) A quiet trigger at rest sleeps even while code moves it, since its
+// only contacts are with objects without the tag: those stay awake whenever one of them moved.
+// That needs every object without the tag to be a trigger the simulation can wake.
+void SetAwakeStates(World& w, bool othersCanWake) {
+    const auto sleepsThroughMoves = [&](const BodyLink& link) {
+        return othersCanWake && link.quiet && link.trigger && Still(*link.body);
+    };
+    bool quietMoved = false;
+    for (const BodyLink* link : w.moving) quietMoved |= sleepsThroughMoves(*link) && link->changedSinceStep;
+    for (BodyLink* link : w.moving) {
+        b2Body& body = *link->body;
+        if (!link->trigger) {
+            if (link->changedSinceStep) body.SetAwake(true);
+            continue;
+        }
+        const bool awake = link->awakeForNewPairs > 0 ||
+                           (!sleepsThroughMoves(*link) &&
+                            (link->changedSinceStep || !Still(body) || (quietMoved && !link->quiet)));
+        if (awake) body.SetAwake(true);
+        else if (body.IsAwake()) body.SetAwake(false);
+    }
+}
+
 // Brings the simulation in step with the objects: new colliders get bodies, gone or inactive
 // ones lose them, code-moved objects are placed.
 void Sync(World& w, bool beforeStep) {
@@ -121,6 +175,8 @@ void Sync(World& w, bool beforeStep) {
         DestroyLink(w, *link);
         link.reset();
     }
+    w.moving.clear();
+    bool othersCanWake = true;
     for (CircleCollider2D* c : live) {
         if (c->slot() >= w.links.size()) w.links.resize(c->slot() + 1);
         auto& link = w.links[c->slot()];
@@ -132,29 +188,31 @@ void Sync(World& w, bool beforeStep) {
         link->seenInSync = sync;
         auto* rb = RigidbodyOf(*c, *link);
         const BodyType type = rb ? rb->bodyType() : BodyType::Static;
+        const bool wasQuiet = link->quiet;
+        link->quiet = !w.quietTag.empty() && c->gameObject().CompareTag(w.quietTag);
         if (!link->body || type != link->type || link->trigger != c->isTrigger ||
             std::abs(link->radius - c->worldRadius()) > 1e-5f) {
             BuildBody(w, *c, *link);
             link->changedSinceStep = true;
+        } else if (wasQuiet && !link->quiet) {
+            // Pairs the filter turned down are looked for again at the end of the next step and
+            // tested in the one after it.
+            for (b2Fixture* f = link->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+            link->awakeForNewPairs = 2;
         }
         const Vec2 p = c->worldCenter();
         if (p != link->synced) {
             link->body->SetTransform(b2Vec2(p.x, p.y), 0);
-            link->body->SetAwake(true);
             link->synced = p;
             link->changedSinceStep = true;
         }
-        const Vec2 v = rb ? rb->velocity() : Vec2{};
+        if (!link->quiet && (link->type == BodyType::Static || !link->trigger)) othersCanWake = false;
         if (link->type == BodyType::Static) continue;
+        const Vec2 v = rb ? rb->velocity() : Vec2{};
         link->body->SetLinearVelocity(b2Vec2(v.x, v.y));
-        // A trigger that stands still, and stood where it is in the last step, cannot begin or
-        // end a contact with another one that stands still: it sleeps, so the simulation
-        // neither solves it nor tests its pairs with other sleepers. Anything that moves stays
-        // awake and tests its pairs with the sleepers. (Triggers never push, so sleeping
-        // changes nothing else.)
-        if (beforeStep && link->trigger && !link->changedSinceStep && v == Vec2{} && link->body->IsAwake())
-            link->body->SetAwake(false);
+        w.moving.push_back(link.get());
     }
+    if (beforeStep) SetAwakeStates(w, othersCanWake);
 }
 
 }  // namespace
@@ -233,8 +291,11 @@ void Physics2D::Step(float dt) {
     Sync(w, true);
     w.listener.events.clear();
     w.world.Step(dt, 8, 3);
-    for (auto& link : w.links)
-        if (link) link->changedSinceStep = false;
+    for (auto& link : w.links) {
+        if (!link) continue;
+        link->changedSinceStep = false;
+        if (link->awakeForNewPairs > 0) --link->awakeForNewPairs;
+    }
     for (auto& link : w.links) {
         if (!link || link->type != BodyType::Dynamic || !link->body) continue;
         Collider2D* col = link->collider.get();
@@ -255,6 +316,8 @@ void Physics2D::Step(float dt) {
         Collider2D* b = e.b.get();
         if (!a || !b) continue;
         if (!a->isTrigger && !b->isTrigger) continue;
+        if (!w.quietTag.empty() && a->gameObject().CompareTag(w.quietTag) && b->gameObject().CompareTag(w.quietTag))
+            continue;
         for (auto& comp : a->gameObject().components()) {
             if (e.b.get() == nullptr) break;
             e.begin ? comp->OnTriggerEnter2D(*b) : comp->OnTriggerExit2D(*b);
@@ -265,6 +328,8 @@ void Physics2D::Step(float dt) {
         for (auto& comp : b->gameObject().components()) e.begin ? comp->OnTriggerEnter2D(*a) : comp->OnTriggerExit2D(*a);
     }
 }
+
+void Physics2D::IgnoreContactsAmong(std::string tag) { TheWorld()->quietTag = std::move(tag); }
 
 void Physics2D::Reset() { TheWorld() = std::make_unique<World>(); }
 

@@ -2,6 +2,7 @@
 // 2D physics with zero gravity: bodies, circle colliders, trigger contacts, overlap queries.
 // Objects moved by code are synced into the simulation before each step; dynamic bodies write
 // their position back after it. Contacts reach components after the step.
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -55,6 +56,11 @@ public:
     static Collider2D* OverlapPoint(Vec2 point);
     // Every active collider that touches the circle.
     static std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius);
+
+    // Objects carrying this tag make no contacts with one another and report none; their
+    // contacts with every other object stay as they are. An empty tag turns this off. A pair
+    // that touched before both carried the tag reports nothing while both do.
+    static void IgnoreContactsAmong(std::string tag);
 
     // Runtime side.
     static void Step(float dt);

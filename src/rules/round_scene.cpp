@@ -8,6 +8,7 @@
 #include "platform/animation.h"
 #include "platform/assets/art_names.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "presentation/round_scene_parts.h"
@@ -185,6 +186,8 @@ void AddPause(GameObject& canvas, GameManager& game) {
 }
 
 void BuildRoundScene(engine::Scene& scene) {
+    // The field's poins only ever need contacts with the poins the player throws.
+    engine::Physics2D::IgnoreContactsAmong(FieldData::ENEMY_POIN_TAG);
     AddPiecesToRoundScene(scene);
     AddInputToRoundScene(scene);
     AddPresentationToRoundScene(scene);

@@ -52,8 +52,11 @@ unsigned Workers() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Background painters: all cores but the game's own, at least one.
-unsigned Painters() { return std::max(1u, Workers() - 1); }
+// Background painters: cores beside the game's own, but few. Many threads making large buffers
+// at once slow the game's own start-up more than their work speeds it (measured: 15 painters
+// put the first frame at 90 ms against 50 with 3).
+unsigned Painters() { return std::clamp(Workers() - 1, 1u, 3u); }
+unsigned SoundWorkers() { return std::clamp(Workers() / 2, 1u, 2u); }
 
 // SDL, its image and font libraries, for the life of the window.
 struct SdlLibraries {
@@ -238,7 +241,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     // Sound renders on background threads from the start; an effect asked for before it is
     // ready is skipped, and music plays as silence from the right position until it is.
     ClipBank clips;
-    clips.Start(std::max(1u, Workers() / 2));
+    clips.Start(SoundWorkers());
 
     SdlLibraries sdl;
     if (!sdl.ok) return 1;

@@ -20,13 +20,8 @@ namespace engine {
 
 namespace {
 
-struct Slot {
-    Object* ptr = nullptr;
-    uint32_t generation = 1;
-};
-
 struct Registry {
-    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is "no object"
+    std::vector<ObjectSlot> slots = std::vector<ObjectSlot>(1);  // slot 0 is "no object"
     std::vector<uint32_t> free;
 };
 
@@ -34,6 +29,8 @@ Registry& Slots() {
     static Registry r;
     return r;
 }
+
+void PublishTable(const Registry& r) { g_objectTable = {r.slots.data(), r.slots.size()}; }
 
 struct FrameState {
     long long frame = 0;
@@ -72,6 +69,7 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(r.slots.size());
         r.slots.push_back({});
+        PublishTable(r);
     }
     generation_ = r.slots[slot_].generation;
     r.slots[slot_].ptr = this;
@@ -84,12 +82,7 @@ Object::~Object() {
     r.free.push_back(slot_);
 }
 
-Object* ResolveObject(uint32_t slot, uint32_t generation) {
-    auto& r = Slots();
-    if (slot == 0 || slot >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[slot];
-    return s.generation == generation ? s.ptr : nullptr;
-}
+ObjectTable g_objectTable;
 
 namespace {
 void MarkPending(GameObject& g) {

@@ -46,7 +46,23 @@ private:
     bool destroyPending_ = false;
 };
 
-Object* ResolveObject(uint32_t slot, uint32_t generation);
+// The table every reference looks its object up in (slot 0 is "no object"). Kept where an inline
+// lookup can read it: references are resolved thousands of times a frame.
+struct ObjectSlot {
+    Object* ptr = nullptr;
+    uint32_t generation = 1;
+};
+struct ObjectTable {
+    const ObjectSlot* slots = nullptr;
+    size_t size = 0;
+};
+extern ObjectTable g_objectTable;
+
+inline Object* ResolveObject(uint32_t slot, uint32_t generation) {
+    if (slot == 0 || slot >= g_objectTable.size) return nullptr;
+    const ObjectSlot& s = g_objectTable.slots[slot];
+    return s.generation == generation ? s.ptr : nullptr;
+}
 
 // A reference that can tell when its object is gone. Never dangles.
 template <class T>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -84,6 +85,21 @@ struct SdlLibraries {
     }
 };
 
+// Whether the machine has a graphics device. Without one an OpenGL renderer is emulated on the
+// processor, at several times the time and memory of SDL's own software renderer with its pose
+// cache (measured under Xvfb: 0.76 against 0.14 CPU seconds per second of play, 182 against
+// 90 MB).
+bool HasGraphicsDevice() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("card")) return true;
+    return std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return true;
+#endif
+}
+
 // The window and its renderer. Frames are drawn straight into the window; a picture of the
 // screen (a share, a screenshot) is the current frame drawn again into a texture and read back.
 class Window {
@@ -96,7 +112,14 @@ public:
             std::cerr << "bolubo: cannot open a window: " << SDL_GetError() << '\n';
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // the user's choice stands
+        if ((chosen && *chosen) || HasGraphicsDevice())
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        else {
+            // SDL would otherwise put the software frames on screen through an emulated GPU again.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+            LogInfo("no graphics device: drawing with SDL's software renderer");
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) {
             std::cerr << "bolubo: cannot create a renderer: " << SDL_GetError() << '\n';

@@ -32,8 +32,6 @@ using namespace field_cells;
 
 namespace {
 
-constexpr int MAIN = Index(MY_POIN::MAIN);
-constexpr int SUB = Index(MY_POIN::SUB);
 
 // Sprite sorting orders: the pair in hand over its stock.
 constexpr int kMainOrder = 102, kSubOrder = 101, kStockMainOrder = 100, kStockSubOrder = 99;

@@ -92,6 +92,10 @@ public:
     int width() const { return m_width; }
 
 private:
+    // The two poins of the pair, as indices of the per-poin arrays.
+    static constexpr int MAIN = Index(MY_POIN::MAIN);
+    static constexpr int SUB = Index(MY_POIN::SUB);
+
     // The search of TapDir: where a poin rising up column `width` from row `fromRow` stops.
     bool FindHangTarget(int fromRow, int width, engine::Vec2& target) const;
     void PlaceSecondPoin(engine::GameObject* poin, int row, int column);

@@ -16,13 +16,6 @@ using engine::Vec2;
 using engine::Vec3;
 using namespace field_cells;
 
-namespace {
-
-constexpr int MAIN = Index(MY_POIN::MAIN);
-constexpr int SUB = Index(MY_POIN::SUB);
-
-}  // namespace
-
 void PlayerController_Two::FlickDir() {
     GameObject* main = m_myPoin[MAIN].get();
     GameObject* sub = m_myPoin[SUB].get();

@@ -23,8 +23,6 @@ using namespace field_cells;
 
 namespace {
 
-constexpr int MAIN = Index(MY_POIN::MAIN);
-constexpr int SUB = Index(MY_POIN::SUB);
 constexpr int kSwappedMainOrder = 100, kSwappedSubOrder = 99;
 
 bool IsVertical(POIN_ANGLE a) { return a == POIN_ANGLE::ANGLE_0 || a == POIN_ANGLE::ANGLE_180; }

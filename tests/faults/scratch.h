@@ -4,22 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace faults {
 
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+using test_support::ReadFile;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& p);
-void WriteFile(const std::filesystem::path& p, const std::string& bytes);
 // The names in a directory, sorted.
 std::string Listing(const std::filesystem::path& dir);
 

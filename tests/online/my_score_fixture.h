@@ -23,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "platform/leaderboard.h"
 #include "store.h"
+#include "support/scratch_dir.h"
 
 namespace myscore_test {
 
@@ -37,17 +38,7 @@ inline constexpr std::chrono::milliseconds kFrameBudget{20000};
 inline constexpr std::chrono::milliseconds kFrameBudget{1500};
 #endif
 
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test_support::ScratchDir;
 
 // The real service, served from a thread of this process.
 class LoopbackLeaderboard {

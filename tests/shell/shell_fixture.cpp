@@ -1,10 +1,5 @@
 #include "shell/shell_fixture.h"
 
-#include <stdlib.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "platform/assets/catalogue.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"
@@ -12,26 +7,6 @@
 #include "shell/save_data.h"
 
 namespace shell_test {
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bolubo-shell-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 void ShellTest::SetUp() {
     engine::Runtime::Shutdown();

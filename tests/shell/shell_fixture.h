@@ -10,25 +10,13 @@
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/ui.h"
+#include "support/scratch_dir.h"
 
 namespace shell_test {
 
-// A fresh directory under the system's temporary directory, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path file(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& p);
-void WriteFile(const std::filesystem::path& p, const std::string& bytes);
+using test_support::ReadFile;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 
 // Resets the game's statics and the engine; points the save store at a scratch directory.
 class ShellTest : public ::testing::Test {

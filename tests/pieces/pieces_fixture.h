@@ -53,12 +53,14 @@ inline std::string Draw(const bolubo::Grid<int>& g, int rows) {
     return out;
 }
 
-// Sizes of the four-neighbour groups of equal codes in rows 0..rows-1 (empty cells skipped).
-inline std::vector<int> GroupSizes(const bolubo::Grid<int>& g, int rows) {
-    rows = std::min(rows, g.rows());
+// Sizes of the four-neighbour groups of equal codes (empty cells skipped) that start in rows
+// 0..startRows-1 and spread within rows 0..spreadRows-1.
+inline std::vector<int> GroupSizes(const bolubo::Grid<int>& g, int startRows, int spreadRows) {
+    startRows = std::min(startRows, g.rows());
+    spreadRows = std::min(spreadRows, g.rows());
     bolubo::Grid<uint8_t> seen(g.rows(), g.cols(), 0);
     std::vector<int> sizes;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < startRows; ++r) {
         for (int c = 0; c < g.cols(); ++c) {
             if (seen(r, c) || g(r, c) == FieldData::NONE) continue;
             int size = 0;
@@ -71,7 +73,7 @@ inline std::vector<int> GroupSizes(const bolubo::Grid<int>& g, int rows) {
                 const int dy[4] = {-1, 1, 0, 0}, dx[4] = {0, 0, -1, 1};
                 for (int k = 0; k < 4; ++k) {
                     const int ny = y + dy[k], nx = x + dx[k];
-                    if (ny < 0 || ny >= rows || nx < 0 || nx >= g.cols() || seen(ny, nx) || g(ny, nx) != g(r, c)) continue;
+                    if (ny < 0 || ny >= spreadRows || nx < 0 || nx >= g.cols() || seen(ny, nx) || g(ny, nx) != g(r, c)) continue;
                     seen(ny, nx) = 1;
                     stack.push_back({ny, nx});
                 }
@@ -81,6 +83,9 @@ inline std::vector<int> GroupSizes(const bolubo::Grid<int>& g, int rows) {
     }
     return sizes;
 }
+
+// The groups within rows 0..rows-1.
+inline std::vector<int> GroupSizes(const bolubo::Grid<int>& g, int rows) { return GroupSizes(g, rows, rows); }
 
 class PiecesTest : public ::testing::Test {
 protected:

@@ -58,33 +58,6 @@ Grid<int> WithSeam(const Grid<int>& block, const Grid<int>& below) {
     return g;
 }
 
-// Sizes of the groups that reach into rows 0..top-1, counted over the whole grid.
-std::vector<int> GroupsTouchingTop(const Grid<int>& g, int top) {
-    Grid<uint8_t> seen(g.rows(), g.cols(), 0);
-    std::vector<int> sizes;
-    for (int r = 0; r < top; ++r)
-        for (int c = 0; c < g.cols(); ++c) {
-            if (seen(r, c) || g(r, c) == FieldData::NONE) continue;
-            int size = 0;
-            std::vector<std::pair<int, int>> stack{{r, c}};
-            seen(r, c) = 1;
-            while (!stack.empty()) {
-                auto [y, x] = stack.back();
-                stack.pop_back();
-                ++size;
-                const int dy[4] = {-1, 1, 0, 0}, dx[4] = {0, 0, -1, 1};
-                for (int k = 0; k < 4; ++k) {
-                    const int ny = y + dy[k], nx = x + dx[k];
-                    if (!g.InBounds(ny, nx) || seen(ny, nx) || g(ny, nx) != g(r, c)) continue;
-                    seen(ny, nx) = 1;
-                    stack.push_back({ny, nx});
-                }
-            }
-            sizes.push_back(size);
-        }
-    return sizes;
-}
-
 int MaxCode(const Grid<int>& g) {
     int m = -1;
     for (int r = 0; r < g.rows(); ++r)
@@ -195,7 +168,8 @@ TEST_F(PatternTest, EveryStockedBlockHasNoFourAndEnoughThreesAcrossItsSeam) {
                     ASSERT_LT(size, FieldData::CHAIN_VALUE) << "seed " << seed << "\n" << Draw(stacked, 2 * kSeam);
                 // Beneath the first small block lie more rows of the deep one than its top three.
                 if (i < 2) continue;
-                const auto sizes = GroupsTouchingTop(stacked, kSeam);
+                // Groups that reach into the top block, counted over the whole stack.
+                const auto sizes = GroupSizes(stacked, kSeam, stacked.rows());
                 EXPECT_GE(std::count(sizes.begin(), sizes.end(), PoinsGenerator::CONNECT_VALUE), width - 2)
                     << Draw(stacked, 2 * kSeam);
             }

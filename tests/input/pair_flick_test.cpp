@@ -43,7 +43,7 @@ protected:
 
 // Column 4 hangs five rows deep and column 5 six: the cell the main poin settles in, (5, 4),
 // has poins above it and to its right.
-const std::vector<std::string> kStep = {"BBBBBBBBB", "GGGGGGGGG", "RRRRRRRRR", "....YY...", "....PP...", ".....O..."};
+const std::vector<std::string> kStep = {"BBBBBBBBB", "GGGGGGGGG", "RRRRRRRRR", "....YY...", "....PP...", ".....o..."};
 
 TEST_F(PairFlick, AFlickedPairLandsBelowThePoinAboveWithItsSubPoinInTheFirstFreeNeighbour) {
     BootPair(kStep);
@@ -84,7 +84,7 @@ TEST_F(PairFlick, TheNeighbourSearchTurnsThroughTheFourDirectionsOnceAndThenGive
         std::vector<std::string> field = kStep;
         field[3][c.column] = field[4][c.column] = 'Y';
         field[4][c.column + 1] = 'P';
-        field[5][c.column + 1] = 'O';
+        field[5][c.column + 1] = 'o';
         BootPair(field);
         driver().autoNext = false;  // the next pair would reset the orientation
         GameObject* m = main();

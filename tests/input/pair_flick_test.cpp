@@ -200,7 +200,7 @@ TEST_F(PairFlick, APressOnTheSubPoinSwapsTheRolesAndHangsTheNewSubBelow) {
 }
 
 TEST_F(PairFlick, APressThatSetsOffABlockIsNoFirstTapOfADoubleTap) {
-    BootPair({"RRRRRRRRR", "RRRRVRRRR", "BBBBBBBBB"});
+    BootPair({"RRRRRRRRR", "RRRR|RRRR", "BBBBBBBBB"});
     ASSERT_EQ(two().angle(), POIN_ANGLE::ANGLE_180);
     PressRelease(Screen(SlotWorld(1, 4)), 1);
     ASSERT_EQ(FieldManager::Instance()->state(), FieldManager::STATE::DELETE);

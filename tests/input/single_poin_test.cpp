@@ -291,7 +291,7 @@ TEST_F(SinglePoin, AfterSwapsTheHeldPoinIsTheOneThatIsAnimatedAndFlies) {
 }
 
 TEST_F(SinglePoin, APressThatSetsOffABlockIsNoFirstTapOfADoubleTap) {
-    BootOne(INPUT_TYPE::FLICK, {"RRRRRRRRR", "RRRRVRRRR", "BBBBBBBBB"});
+    BootOne(INPUT_TYPE::FLICK, {"RRRRRRRRR", "RRRR|RRRR", "BBBBBBBBB"});
     GameObject* held = poin();
     PressRelease(Screen(SlotWorld(1, 4)), 1);
     ASSERT_EQ(FieldManager::Instance()->state(), FieldManager::STATE::DELETE);

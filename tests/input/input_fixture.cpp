@@ -37,6 +37,8 @@ void ThrowDriver::Update() {
     if (!pc) return;
     switch (phase) {
         case Phase::Aim:
+            // A block set off while aiming hands the frames to the clearing, as in the round.
+            if (auto* field = FieldManager::Instance(); field && field->state() != FieldManager::STATE::FLICK) break;
             ++aimingFrames;
             if (!pc->IUpdate()) {
                 pc->InputEnd();

@@ -17,7 +17,8 @@
 
 namespace bolubo::test {
 
-// What the field state machine does with the controller during one throw.
+// What the field state machine does with the controller during one throw; while the field is
+// not aiming (a set-off block is clearing) the controller is not asked.
 class ThrowDriver : public engine::Component {
 public:
     enum class Phase { Aim, Flight, Landed };

@@ -152,7 +152,7 @@ void SaveData::SaveDataBase::Load() {
         saveDictionary = FromJson(Decrypt(text)).ToDictionary();
     } catch (const std::exception& e) {
         saveDictionary = {};
-        MessageBoxManager::ShowError(LOAD_FAILED_MESSAGE, e.what(), "SaveDataBase.Load " + path);
+        MessageBoxManager::ShowError(engine::Tr(LOAD_FAILED_MESSAGE), e.what(), "SaveDataBase.Load " + path);
     }
 }
 
@@ -162,7 +162,7 @@ bool SaveData::SaveDataBase::Save() {
         ReplaceFileAtomically(Path, FilePath(), std::string(kBom) + body + "\n");
         return true;
     } catch (const std::exception& e) {
-        MessageBoxManager::ShowError(SAVE_FAILED_MESSAGE, e.what(), "SaveDataBase.Save " + FilePath());
+        MessageBoxManager::ShowError(engine::Tr(SAVE_FAILED_MESSAGE), e.what(), "SaveDataBase.Save " + FilePath());
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "rules/singleton_component.h"
 #include "shell/save_dictionary.h"
 
@@ -16,8 +17,8 @@ namespace bolubo {
 class SaveData : public SingletonComponent<SaveData> {
 public:
     static constexpr const char* SaveFileName = "savedata.json";
-    static constexpr const char* LOAD_FAILED_MESSAGE = "セーブデータのロードに失敗しました。\n";
-    static constexpr const char* SAVE_FAILED_MESSAGE = "セーブデータの保存に失敗しました。\n";
+    static constexpr engine::TextId LOAD_FAILED_MESSAGE = engine::TextId::SaveLoadFailed;
+    static constexpr engine::TextId SAVE_FAILED_MESSAGE = engine::TextId::SaveFailed;
     static constexpr const char* INVALID_KEY_MESSAGE = "invalid key!!";
 
     // The password the cipher key is derived from: a deployment setting

@@ -3,6 +3,7 @@
 #include "platform/assets/catalogue.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"
+#include "shell/language_setting.h"
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
 
@@ -13,6 +14,7 @@ void ShellTest::SetUp() {
     bolubo::FieldData::ResetStatics();
     bolubo::GameData::ResetStatics();
     bolubo::SaveData::ResetStatics();
+    bolubo::LanguageSetting::SetStartLanguage(engine::Language::Japanese, std::nullopt);
     bolubo::GameData::Settings().filesDir = dir_.path().string();
     engine::assets::RegisterCatalogue();
     ASSERT_FALSE(dir_.path().empty());
@@ -20,6 +22,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     engine::Runtime::Shutdown();
+    bolubo::LanguageSetting::SetStartLanguage(engine::Language::Japanese, std::nullopt);
     bolubo::SaveData::ResetStatics();
     bolubo::GameData::ResetStatics();
     bolubo::FieldData::ResetStatics();

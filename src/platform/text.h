@@ -66,6 +66,7 @@ enum class TextId {
     SaveLoadFailed,
     SaveFailed,
     SceneLoadFailed,
+    SaveFileKeptAside,
     RetryWithAd,
     AdsPoinOffer,
     AdsPoinError,

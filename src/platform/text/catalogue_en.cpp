@@ -85,6 +85,7 @@ Thank you for playing!
     {DialogOk, "OK"},
     {SaveLoadFailed, "The saved data could not be loaded.\n"},
     {SaveFailed, "The data could not be saved.\n"},
+    {SaveFileKeptAside, "The unreadable file is kept, not deleted, under this name:\n"},
     {SceneLoadFailed, "The screen could not be opened.\n"},
     {RetryWithAd, "Watch an ad to continue where you left off?"},
     {AdsPoinOffer, "Watch an ad for more special blocks?"},

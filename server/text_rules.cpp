@@ -50,7 +50,7 @@ bool IsTrimmedSpace(char32_t c) { return c == ' ' || c == 0xA0 || c == 0x3000; }
 
 }  // namespace
 
-std::optional<std::string> CheckPlainText(std::string_view text) {
+std::optional<std::string> WhyNotPlainText(std::string_view text) {
     const auto decoded = Decode(text);
     if (!decoded) return "is not valid UTF-8";
     for (const Decoded& d : *decoded)
@@ -60,7 +60,7 @@ std::optional<std::string> CheckPlainText(std::string_view text) {
 
 DisplayNameCheck CheckDisplayName(std::string_view raw) {
     DisplayNameCheck check;
-    if (auto problem = CheckPlainText(raw)) {
+    if (auto problem = WhyNotPlainText(raw)) {
         check.problem = "display name " + *problem;
         return check;
     }
@@ -82,7 +82,7 @@ DisplayNameCheck CheckDisplayName(std::string_view raw) {
 
 std::optional<std::string> CheckCustomId(std::string_view id) {
     if (id.empty() || id.size() > kCustomIdMaxBytes) return "customId must be 1 to 100 bytes";
-    if (auto problem = CheckPlainText(id)) return "customId " + *problem;
+    if (auto problem = WhyNotPlainText(id)) return "customId " + *problem;
     return std::nullopt;
 }
 

@@ -100,6 +100,13 @@ std::string ReplayRecorder::Close() {
     return ok && out_ ? std::string() : "cannot write the recording " + path_;
 }
 
+std::string WriteReplay(const std::string& path, const Replay& replay) {
+    ReplayRecorder recorder;
+    if (auto err = recorder.Open(path, replay.settings); !err.empty()) return err;
+    for (const auto& f : replay.frames) recorder.Add(f);
+    return recorder.Close();
+}
+
 std::string ReadReplay(const std::string& path, Replay& r) {
     std::ifstream in(path);
     if (!in) return "cannot read " + path;

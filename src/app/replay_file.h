@@ -22,6 +22,9 @@ struct Replay {
 // frame; its settings are checked as the command line's are.
 std::string ReadReplay(const std::string& path, Replay& replay);
 
+// The whole replay at once. Returns an error text, or empty.
+std::string WriteReplay(const std::string& path, const Replay& replay);
+
 // Writes a replay as the run goes, so that a run that ends badly still leaves its input behind.
 class ReplayRecorder {
 public:

@@ -8,6 +8,7 @@
 #include "app/invariants.h"
 #include "app/replay_file.h"
 #include "app/run_events.h"
+#include "app/stall_watch.h"
 #include "app/summary.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -45,6 +46,7 @@ struct Run::State {
     ReplayRecorder recorder;
     RunEvents events;
     std::optional<Bot> bot;
+    std::optional<StallWatch> stall;
     std::optional<long long> limit;
     long long ran = 0;
     bool started = false, over = false, finished = false;
@@ -94,6 +96,7 @@ std::optional<int> Run::Start(Driver& driver) {
         return fail(std::string("start-up failed: ") + e.what(), kExitDriverFailed);
     }
     if (o.bot && !s_->replaying) s_->bot.emplace(o.botSkill, static_cast<uint32_t>(o.seed));
+    s_->stall.emplace(o, s_->bot.has_value());
     s_->limit = o.frames ? o.frames : driver.defaultFrameLimit();
     s_->started = true;
     return std::nullopt;
@@ -120,9 +123,15 @@ bool Run::Frame(const engine::InputFrame& live, bool draw) {
         }
         input = s.bot->Next();
     }
-    if (s.recorder.isOpen()) s.recorder.Add(ToVirtual(input));
+    const engine::InputFrame recorded = ToVirtual(input);
+    if (s.recorder.isOpen()) s.recorder.Add(recorded);
     engine::Runtime::Step(input, draw);
     ++s.ran;
+    if (s.stall->Stalled(recorded)) {
+        s.exitCode = s.stall->exitCode();
+        s.over = true;
+        return true;
+    }
     if (s.options.events) s.events.Watch(engine::Time::frameCount());
     if (s.options.checkInvariants) {
         if (auto problems = CheckInvariants(); !problems.empty()) {
@@ -140,7 +149,7 @@ int Run::Finish() {
     s.finished = true;
     s.over = true;
     std::string summary;
-    if (s.started && s.exitCode == kExitOk)
+    if (s.started && s.exitCode != kExitInvariant)
         summary = HeadlessSummaryJson(s.ran, static_cast<uint32_t>(s.options.seed), s.options.listButtons,
                                       s.options.events ? &s.events.events() : nullptr);
     if (auto err = s.recorder.Close(); !err.empty()) {

@@ -39,6 +39,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitDriverFailed = 1;  // no window, a screenshot not written
 constexpr int kExitBadInput = 2;      // a bad flag, replay, settings file or recording path
 constexpr int kExitInvariant = 3;     // the field broke one of its invariants
+// 4: the bot's round stopped throwing (StallWatch::EXIT_STALLED)
 
 class Run {
 public:

@@ -132,6 +132,10 @@ void PlayerController_One::ChangeMyPoins() {
     m_stockMyPoin = oldCurrent;
     oldStock->SetTag(FieldData::PLAYER_POIN_TAG);
     oldCurrent->SetTag(FieldData::STOCK_POIN_TAG);
+    // The animation and the body driven from here are the poin in hand's, or a throw after a
+    // swap would animate and fling the stock while the held poin hangs in the air.
+    m_animator = oldStock->GetComponent<engine::Animator>();
+    m_rigidbody = oldStock->GetComponent<engine::Rigidbody2D>();
 }
 
 void PlayerController_One::SetAnimation(const std::string& str, bool flg) {
@@ -177,7 +181,9 @@ bool PlayerController_One::Tap() {
 bool PlayerController_One::Flick() {
     if (!m_myPoin) return true;
     if (Input::GetMouseButtonDown()) m_isTouch = IsCanTouch();
-    if (IsDoubleClick()) {
+    if (pointer_checks::PressedWithoutAiming(m_isTouch)) {
+        pointer_checks::ForgetFirstTap(m_isDoubleTapStart, m_doubleTapTime);
+    } else if (IsDoubleClick()) {
         ChangeMyPoins();
         m_isTouch = false;
         return true;

@@ -265,7 +265,9 @@ bool PlayerController_Two::Flick() {
         m_isTouch = IsCanTouch();
         if (m_isTouch && IsTouchSubPoin(Input::mousePosition())) TouchSubPoin();
     }
-    if (IsDoubleClick()) {
+    if (pointer_checks::PressedWithoutAiming(m_isTouch)) {
+        pointer_checks::ForgetFirstTap(m_isDoubleTapStart, m_doubleTapTime);
+    } else if (IsDoubleClick()) {
         Rotation();
         m_isTouch = false;
         return true;

@@ -36,4 +36,13 @@ inline bool IsDoubleClick(bool& isStart, float& elapsed, float window) {
     return false;
 }
 
+// A press that set off a block or met the pause button: it is no tap of a double tap, and the
+// blast it started must not leave a first tap waiting for the next press.
+inline bool PressedWithoutAiming(bool isTouch) { return engine::Input::GetMouseButtonDown() && !isTouch; }
+
+inline void ForgetFirstTap(bool& isStart, float& elapsed) {
+    isStart = false;
+    elapsed = 0;
+}
+
 }  // namespace bolubo::pointer_checks

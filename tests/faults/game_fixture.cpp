@@ -11,6 +11,7 @@
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
 #include "shell/shell_scenes.h"
+#include "support/game_reset.h"
 
 namespace faults {
 namespace {
@@ -27,11 +28,8 @@ std::vector<bolubo::MessageBoxManager*> OpenDialogs() {
 
 void ResetGame() {
     engine::Runtime::Shutdown();
-    bolubo::LeaderboardConnection::ResetStatics();
     bolubo::MyScoreManager::SetIdRandomSource(nullptr);
-    bolubo::SaveData::ResetStatics();
-    bolubo::GameData::ResetStatics();
-    bolubo::FieldData::ResetStatics();
+    test_support::ResetGameStatics();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <string>
@@ -251,28 +253,61 @@ TEST_F(SaveFaults, AFileCutShortAtAnyByteLoadsWholeOrNotAtAll) {
     EXPECT_EQ(SaveData::GetInt(SaveKey::HighScore), 7);
 }
 
-TEST_F(SaveFaults, ACutFileAtStartUpShowsTheDialogAndTheGameStartsAfresh) {
-    StoreAPlayedGame();
-    const std::string whole = ReadFile(SavePath());
-    WriteFile(SavePath(), whole.substr(0, whole.size() / 2));
-    Boot(GameData::Scene_Splash);
-    const std::set<std::string> seen = RunUntilScene(GameData::Scene_Title);
-    EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
-    std::string shown = "no dialog";
-    for (const std::string& m : seen)
-        if (StartsWith(m, SaveData::LOAD_FAILED_MESSAGE)) shown = "dialog \"" + Headline(m) + "\"";
-    EXPECT_NE(shown, "no dialog");
-    const std::vector<std::string> onTitle = DialogMessages();
-    ASSERT_EQ(onTitle.size(), 1u) << "the dialog stays until the player closes it";
-    EXPECT_TRUE(StartsWith(onTitle.front(), SaveData::LOAD_FAILED_MESSAGE));
-    CloseDialogs();
-    EXPECT_TRUE(DialogMessages().empty());
-    EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
-    // The data check wrote the first-run defaults over the unreadable file.
-    Quit();
-    EXPECT_EQ(SaveData::GetString(SaveKey::UserName), "No Name");
-    EXPECT_EQ(SaveData::GetInt(SaveKey::HighScore, -1), 0);
-    Report("save file cut in half at start-up: " + shown + " over the title until closed; the defaults replace the file");
+TEST_F(SaveFaults, AFileTheGameCannotReadAtStartUpIsKeptByteForByte) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&, const std::string& whole)> spoil;
+        const char* password;  // the one the game starts with
+    } cases[] = {
+        {"cut in half", [](const std::filesystem::path& p, const std::string& whole) { WriteFile(p, whole.substr(0, whole.size() / 2)); },
+         "quimbex"},
+        {"read with another password", [](const std::filesystem::path&, const std::string&) {}, "a-changed-password"},
+        {"from a newer version", [](const std::filesystem::path& p, const std::string&) {
+             WriteFile(p, "\xEF\xBB\xBF" + SaveData::SaveDataBase::Encrypt(R"({"keys":["HighScore","Stats"],"values":["48210",{"rounds":12}]})") + "\n");
+         }, "quimbex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quit();
+        for (const auto& e : std::filesystem::directory_iterator(scratch.path())) std::filesystem::remove_all(e.path());
+        GameData::Settings().savePassword = "quimbex";
+        StoreAPlayedGame();
+        c.spoil(SavePath(), ReadFile(SavePath()));
+        const std::string unreadable = ReadFile(SavePath());
+        GameData::Settings().savePassword = c.password;
+
+        Boot(GameData::Scene_Splash);
+        const std::set<std::string> seen = RunUntilScene(GameData::Scene_Title);
+        EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
+        std::string shown;
+        for (const std::string& m : seen)
+            if (StartsWith(m, SaveData::LOAD_FAILED_MESSAGE)) shown = m;
+        ASSERT_FALSE(shown.empty()) << "the player is told";
+        const size_t at = shown.find(SaveData::KEPT_FILE_MESSAGE);
+        ASSERT_NE(at, std::string::npos) << "the dialog says where the file was kept: " << shown;
+        const size_t from = at + std::string(SaveData::KEPT_FILE_MESSAGE).size();
+        const std::string kept = shown.substr(from, shown.find('\n', from) - from);
+        const std::vector<std::string> onTitle = DialogMessages();
+        ASSERT_EQ(onTitle.size(), 1u) << "the dialog stays until the player closes it";
+        CloseDialogs();
+        EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
+
+        // The data check saved the first-run defaults; the old file is on disk as it was.
+        Quit();
+        EXPECT_EQ(SaveData::GetString(SaveKey::UserName), "No Name");
+        EXPECT_EQ(ReadFile(scratch.file(kept)), unreadable) << kept;
+        EXPECT_EQ(Listing(scratch.path()), "savedata.json " + kept);
+        if (std::string(c.password) != "quimbex") {
+            // With its own password back, the kept file still holds the player's progress.
+            GameData::Settings().savePassword = "quimbex";
+            std::filesystem::rename(scratch.file(kept), SavePath());
+            Quit();
+            EXPECT_EQ(SaveData::GetInt(SaveKey::HighScore), 48210);
+        }
+        Report(std::string("save file ") + c.name + " at start-up: dialog \"" + Headline(shown) +
+               "\" naming the kept file; the title opens, the old bytes stay as " + kept.substr(0, kept.find('-')) + "-…");
+    }
+    GameData::Settings().savePassword = "quimbex";
 }
 
 }  // namespace

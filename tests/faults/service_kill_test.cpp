@@ -19,6 +19,7 @@
 
 #include "server/scratch_database.h"
 #include "server/service_process.h"
+#include "support/promised_skip.h"
 
 namespace faults {
 namespace {
@@ -103,7 +104,7 @@ void SendUpdates(std::vector<Player>& players, const std::atomic<int>& port, con
 class ServiceKilledUnderLoad : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        if (!db.available()) GTEST_SKIP() << "no PostgreSQL test cluster here (scripts/pg_test_server.sh start)";
+        if (!db.available()) SKIP_OR_FAIL_IN_CI("no PostgreSQL test cluster here (scripts/pg_test_server.sh start)");
     }
     std::unique_ptr<ServiceProcess> Start() const {
         return std::make_unique<ServiceProcess>(std::vector<std::string>{

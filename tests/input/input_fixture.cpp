@@ -12,6 +12,8 @@
 #include "rules/field_data.h"
 #include "rules/field_manager.h"
 #include "rules/game_data.h"
+#include "support/cell_symbols.h"
+#include "support/game_reset.h"
 
 namespace bolubo::test {
 
@@ -35,6 +37,8 @@ void ThrowDriver::Update() {
     if (!pc) return;
     switch (phase) {
         case Phase::Aim:
+            // A block set off while aiming hands the frames to the clearing, as in the round.
+            if (auto* field = FieldManager::Instance(); field && field->state() != FieldManager::STATE::FLICK) break;
             ++aimingFrames;
             if (!pc->IUpdate()) {
                 pc->InputEnd();
@@ -52,31 +56,9 @@ void ThrowDriver::Update() {
     }
 }
 
-namespace {
-
-int CodeOfChar(char ch) {
-    switch (ch) {
-        case 'R': return FieldData::RED;
-        case 'B': return FieldData::BLUE;
-        case 'G': return FieldData::GREEN;
-        case 'Y': return FieldData::YELLOW;
-        case 'P': return FieldData::PURPLE;
-        case 'O': return FieldData::OJAMA;
-        case 'H': return FieldData::HORIZONTAL_LINE;
-        case 'V': return FieldData::VERTICAL_LINE;
-        case 'L': return FieldData::DIAGONAL_L;
-        case 'D': return FieldData::DIAGONAL_R;
-        case 'A': return FieldData::AROUND;
-        default: return FieldData::NONE;
-    }
-}
-
-}  // namespace
-
 void InputStage::SetUp() {
     engine::Runtime::Shutdown();
-    FieldData::ResetStatics();
-    GameData::ResetStatics();
+    test_support::ResetGameStatics();
     PlayerKeyController::ClearQueue();
     engine::Log::ClearRecent();
     engine::Random::Seed(7);
@@ -85,8 +67,7 @@ void InputStage::SetUp() {
 
 void InputStage::TearDown() {
     engine::Runtime::Shutdown();
-    FieldData::ResetStatics();
-    GameData::ResetStatics();
+    test_support::ResetGameStatics();
     PlayerKeyController::ClearQueue();
 }
 
@@ -117,7 +98,7 @@ void InputStage::Put(int row, int column, int code) { PoinsGenerator::Instance()
 void InputStage::Draw(const std::vector<std::string>& rows) {
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < static_cast<int>(rows[r].size()) && c < FieldData::FIELD_WIDTH; ++c)
-            if (const int code = CodeOfChar(rows[r][c]); code != FieldData::NONE) Put(r, c, code);
+            if (const int code = test_support::CodeOf(rows[r][c]); code != FieldData::NONE) Put(r, c, code);
 }
 
 void InputStage::FillColumn(int column, int depth, int code) {

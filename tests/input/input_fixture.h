@@ -2,8 +2,7 @@
 // A small stage for the controllers: the real field data, generator, poin templates and the
 // input part of the round scene, with a stand-in for the field state machine that calls the
 // controller as the round does (Initialize, IUpdate until false, InputEnd, Move until false).
-// Fields are hand-drawn, one string per row from row 0: R B G Y P colours, O ojama,
-// V H L D A special blocks, '.' empty.
+// Fields are hand-drawn, one string per row from row 0, in the symbols of support/cell_symbols.h.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +17,8 @@
 
 namespace bolubo::test {
 
-// What the field state machine does with the controller during one throw.
+// What the field state machine does with the controller during one throw; while the field is
+// not aiming (a set-off block is clearing) the controller is not asked.
 class ThrowDriver : public engine::Component {
 public:
     enum class Phase { Aim, Flight, Landed };

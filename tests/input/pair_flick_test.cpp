@@ -4,6 +4,7 @@
 #include "input_fixture.h"
 #include "rules/base_poin.h"
 #include "rules/field_data.h"
+#include "rules/field_manager.h"
 
 namespace bolubo::test {
 namespace {
@@ -42,7 +43,7 @@ protected:
 
 // Column 4 hangs five rows deep and column 5 six: the cell the main poin settles in, (5, 4),
 // has poins above it and to its right.
-const std::vector<std::string> kStep = {"BBBBBBBBB", "GGGGGGGGG", "RRRRRRRRR", "....YY...", "....PP...", ".....O..."};
+const std::vector<std::string> kStep = {"BBBBBBBBB", "GGGGGGGGG", "RRRRRRRRR", "....YY...", "....PP...", ".....o..."};
 
 TEST_F(PairFlick, AFlickedPairLandsBelowThePoinAboveWithItsSubPoinInTheFirstFreeNeighbour) {
     BootPair(kStep);
@@ -83,7 +84,7 @@ TEST_F(PairFlick, TheNeighbourSearchTurnsThroughTheFourDirectionsOnceAndThenGive
         std::vector<std::string> field = kStep;
         field[3][c.column] = field[4][c.column] = 'Y';
         field[4][c.column + 1] = 'P';
-        field[5][c.column + 1] = 'O';
+        field[5][c.column + 1] = 'o';
         BootPair(field);
         driver().autoNext = false;  // the next pair would reset the orientation
         GameObject* m = main();
@@ -196,6 +197,19 @@ TEST_F(PairFlick, APressOnTheSubPoinSwapsTheRolesAndHangsTheNewSubBelow) {
     Step(20);
     EXPECT_NEAR(Pos(sub()).x, Pos(main()).x, kNear);
     EXPECT_LT(Pos(sub()).y, Pos(main()).y);
+}
+
+TEST_F(PairFlick, APressThatSetsOffABlockIsNoFirstTapOfADoubleTap) {
+    BootPair({"RRRRRRRRR", "RRRR|RRRR", "BBBBBBBBB"});
+    ASSERT_EQ(two().angle(), POIN_ANGLE::ANGLE_180);
+    PressRelease(Screen(SlotWorld(1, 4)), 1);
+    ASSERT_EQ(FieldManager::Instance()->state(), FieldManager::STATE::DELETE);
+    Step(30);
+    FieldManager::Instance()->SetState(FieldManager::STATE::FLICK);  // the blast is over
+    Hold(Screen({0.5f, -2.0f}), 2);
+    EXPECT_EQ(two().angle(), POIN_ANGLE::ANGLE_180) << "the first press after the blast aims, it does not turn";
+    EXPECT_NEAR(Pos(main()).x, 0.5f, kNear) << "the pair follows the finger";
+    EXPECT_NEAR(Pos(main()).y, -2.0f, kNear);
 }
 
 }  // namespace

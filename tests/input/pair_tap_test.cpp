@@ -290,7 +290,7 @@ TEST_F(PairTap, GuideLinesMarkTheColumnsWhileDraggingAndTheHintStandsBesideTheRe
 }
 
 TEST_F(PairTap, ATouchOnASpecialBlockSetsItOffAndDoesNotAim) {
-    BootPair({"RRRRRRRRR", "RRRRVRRRR", "BBBBBBBBB"});
+    BootPair({"RRRRRRRRR", "RRRR|RRRR", "BBBBBBBBB"});
     const Vec2 before = Pos(main());
     PressRelease(Screen(SlotWorld(1, 4)), 3);
     Step(2);

@@ -22,6 +22,7 @@
 #include "rules/game_manager.h"
 #include "rules/round_scene.h"
 #include "shell/save_data.h"
+#include "support/game_reset.h"
 
 namespace bolubo::test {
 namespace {
@@ -34,9 +35,7 @@ protected:
     void SetUp() override {
         engine::Runtime::Shutdown();
         engine::Log::SetConsoleEnabled(false);
-        FieldData::ResetStatics();
-        GameData::ResetStatics();
-        SaveData::ResetStatics();
+        test_support::ResetGameStatics();
         dir_ = std::filesystem::temp_directory_path() / ("bolubo_round_play_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         GameData::Settings().filesDir = dir_.string();
@@ -44,9 +43,7 @@ protected:
     }
     void TearDown() override {
         engine::Runtime::Shutdown();
-        FieldData::ResetStatics();
-        GameData::ResetStatics();
-        SaveData::ResetStatics();
+        test_support::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }

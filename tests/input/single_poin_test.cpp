@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 #include "rules/animation_key.h"
 #include "rules/field_data.h"
+#include "rules/field_manager.h"
 
 namespace bolubo::test {
 namespace {
@@ -232,6 +233,75 @@ TEST_F(SinglePoin, ADoubleTapInFlickInputSwapsThePoinsOnlyWithinTheWindow) {
     PressRelease(at, 1);
     Step(3);
     EXPECT_EQ(poin(), again) << "0.2 s or more apart: no double tap";
+}
+
+// After any number of swaps the poin in hand is the one that is held, thrown and flies: the
+// animation and the body the controller drives belong to it, not to the stock.
+TEST_F(SinglePoin, AfterSwapsTheHeldPoinIsTheOneThatIsAnimatedAndFlies) {
+    struct Case {
+        const char* what;
+        INPUT_TYPE input;
+        int swaps;
+    };
+    const Case cases[] = {
+        {"tap input, one swap", INPUT_TYPE::TAP, 1},   {"tap input, swapped back", INPUT_TYPE::TAP, 2},
+        {"flick input, one swap", INPUT_TYPE::FLICK, 1}, {"flick input, swapped back", INPUT_TYPE::FLICK, 2},
+        {"flick input, three swaps", INPUT_TYPE::FLICK, 3},
+    };
+    const auto holdOf = [](GameObject* g) { return g->GetComponent<engine::Animator>()->GetBool(AnimationKey::POIN_HOLD); };
+    const auto attackOf = [](GameObject* g) { return g->GetComponent<engine::Animator>()->GetBool(AnimationKey::POIN_ATTACK); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        BootOne(c.input, {"RRRRRRRRR", "BBBBBBBBB", "GGGGGGGGG"});
+        const bool tap = c.input == INPUT_TYPE::TAP;
+        const Vec2 button = one().m_changePoinButton->GetComponent<engine::RectTransform>()->ScreenCenter();
+        const Vec2 aside = Screen({0.3f, -2.0f});
+        for (int i = 0; i < c.swaps; ++i) {
+            GameObject* stock = one().stockMyPoin();
+            if (tap) {
+                PressRelease(button, 1);
+            } else {  // a double tap
+                PressRelease(aside, 1);
+                Step(2);
+                PressRelease(aside, 1);
+            }
+            Step(20);  // past the double-tap window
+            ASSERT_EQ(poin(), stock) << "swap " << i + 1;
+        }
+        GameObject* held = poin();
+        GameObject* stock = one().stockMyPoin();
+        const Vec2 at = tap ? ColumnScreen(4, LaunchY() - 1) : Screen({SlotWorld(0, 4).x, -3.0f});
+        Hold(at, 4);
+        EXPECT_TRUE(holdOf(held)) << "the poin in hand is held";
+        EXPECT_FALSE(holdOf(stock));
+        if (tap) {
+            Release();
+        } else {
+            Flick(at, at + Vec2{0, 30}, 1);
+        }
+        ASSERT_EQ(driver().phase, ThrowDriver::Phase::Flight);
+        EXPECT_TRUE(attackOf(held)) << "the thrown poin attacks";
+        EXPECT_FALSE(attackOf(stock));
+        Land();
+        EXPECT_EQ(FieldData::Poins()(3, 4).get(), held) << "the held poin flew and landed";
+        EXPECT_EQ(poin(), stock) << "and the stock comes next";
+        TearDown();
+    }
+}
+
+TEST_F(SinglePoin, APressThatSetsOffABlockIsNoFirstTapOfADoubleTap) {
+    BootOne(INPUT_TYPE::FLICK, {"RRRRRRRRR", "RRRR|RRRR", "BBBBBBBBB"});
+    GameObject* held = poin();
+    PressRelease(Screen(SlotWorld(1, 4)), 1);
+    ASSERT_EQ(FieldManager::Instance()->state(), FieldManager::STATE::DELETE);
+    Step(30);
+    FieldManager::Instance()->SetState(FieldManager::STATE::FLICK);  // the blast is over
+    const Vec2 at = Screen({0.3f, -2.0f});
+    Hold(at, 2);
+    EXPECT_EQ(poin(), held) << "the first press after the blast aims, it does not swap";
+    EXPECT_NEAR(Pos(held).x, 0.3f, kNear) << "the poin follows the finger";
+    EXPECT_NEAR(Pos(held).y, -2.0f, kNear);
 }
 
 }  // namespace

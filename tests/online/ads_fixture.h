@@ -28,6 +28,7 @@
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
 #include "shell/shell_scenes.h"
+#include "support/game_reset.h"
 
 namespace adstest {
 
@@ -83,9 +84,7 @@ protected:
         engine::Runtime::Shutdown();
         engine::Log::SetConsoleEnabled(false);
         engine::Log::ClearRecent();
-        bolubo::FieldData::ResetStatics();
-        bolubo::GameData::ResetStatics();
-        bolubo::SaveData::ResetStatics();
+        test_support::ResetGameStatics();
         filesDir_ = std::filesystem::temp_directory_path() /
                     ("bolubo_online_" + std::to_string(::getpid()) + "_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -112,9 +111,7 @@ protected:
         engine::Runtime::Shutdown();
         engine::SetAdService(nullptr);
         engine::Ads().SetFill(engine::AdFill::Always);
-        bolubo::FieldData::ResetStatics();
-        bolubo::GameData::ResetStatics();
-        bolubo::SaveData::ResetStatics();
+        test_support::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(filesDir_, ignored);
     }

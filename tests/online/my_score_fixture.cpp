@@ -18,6 +18,7 @@
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
 #include "shell/shell_scenes.h"
+#include "support/game_reset.h"
 
 namespace myscore_test {
 
@@ -173,10 +174,7 @@ void ScriptedHttpServer::Serve(int fd) {
 
 void MyScoreTest::SetUp() {
     engine::Runtime::Shutdown();
-    bolubo::FieldData::ResetStatics();
-    bolubo::GameData::ResetStatics();
-    bolubo::SaveData::ResetStatics();
-    bolubo::LeaderboardConnection::ResetStatics();
+    test_support::ResetGameStatics();
     bolubo::MyScoreManager::SetIdRandomSource(nullptr);
     ASSERT_FALSE(files.path().empty());
     bolubo::GameData::Settings().filesDir = files.path().string();
@@ -186,9 +184,7 @@ void MyScoreTest::TearDown() {
     engine::Runtime::Shutdown();
     bolubo::LeaderboardConnection::ResetStatics();
     bolubo::MyScoreManager::SetIdRandomSource(nullptr);
-    bolubo::SaveData::ResetStatics();
-    bolubo::GameData::ResetStatics();
-    bolubo::FieldData::ResetStatics();
+    test_support::ResetGameStatics();
 }
 
 void MyScoreTest::Visit() {

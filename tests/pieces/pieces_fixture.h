@@ -21,6 +21,8 @@
 #include "rules/field_data.h"
 #include "rules/field_manager.h"
 #include "rules/game_data.h"
+#include "support/cell_symbols.h"
+#include "support/game_reset.h"
 
 namespace piecestest {
 
@@ -29,19 +31,8 @@ using bolubo::GameData;
 using bolubo::MODE_TYPE;
 using bolubo::PoinsGenerator;
 
-inline constexpr const char* kSymbols = "RBGYPo-|\\/*$";
-
-inline int CodeOf(char c) {
-    const std::string symbols = kSymbols;
-    const size_t at = symbols.find(c);
-    return at == std::string::npos ? static_cast<int>(FieldData::NONE) : static_cast<int>(at);
-}
-
-inline char CharOf(int code) {
-    const std::string symbols = kSymbols;
-    if (code >= 0 && code < static_cast<int>(symbols.size())) return symbols[static_cast<size_t>(code)];
-    return code == FieldData::NONE ? '.' : '?';
-}
+using test_support::CharOf;
+using test_support::CodeOf;
 
 // The rows of a grid as text, for readable failures.
 inline std::string Draw(const bolubo::Grid<int>& g, int rows) {
@@ -93,8 +84,7 @@ protected:
         engine::Runtime::Shutdown();
         engine::Log::SetConsoleEnabled(false);
         engine::Log::ClearRecent();
-        FieldData::ResetStatics();
-        GameData::ResetStatics();
+        test_support::ResetGameStatics();
         for (const char* key : bolubo::AudioKey::SE_KEYS) engine::AudioClips::Register({key, 0.5f});
         for (const char* key : bolubo::AudioKey::BGM_KEYS) engine::AudioClips::Register({key, 30.0f});
         engine::Random::Seed(Seed());
@@ -105,8 +95,7 @@ protected:
 
     void TearDown() override {
         engine::Runtime::Shutdown();
-        FieldData::ResetStatics();
-        GameData::ResetStatics();
+        test_support::ResetGameStatics();
     }
 
     virtual uint32_t Seed() const { return 12345; }

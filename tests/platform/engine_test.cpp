@@ -231,12 +231,39 @@ TEST_F(EngineTest, TaskWaitsGameTimeNestedTasksAndConditions) {
     EXPECT_FALSE(w->HasRunningTasks());
 }
 
+namespace {
+// Counts its task's resumption outside itself, and notes when the task's frame is freed.
+struct Sleeper : Component {
+    int* resumes = nullptr;
+    bool* frameFreed = nullptr;
+    Task Sleep() {
+        struct OnFree {
+            bool* freed;
+            ~OnFree() { *freed = true; }
+        } onFree{frameFreed};
+        co_await Seconds(0.05f);
+        ++*resumes;
+    }
+    void Start() override { StartTask(Sleep()); }
+};
+}  // namespace
+
 TEST_F(EngineTest, TasksAreDroppedWithTheirComponent) {
-    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
-    backend.Step();
-    Destroy(&w->gameObject());
-    backend.Steps(10);  // must not resume a freed frame
-    SUCCEED();
+    int keptResumes = 0, droppedResumes = 0;
+    bool keptFreed = false, droppedFreed = false;
+    auto* kept = GameObject::Create("kept")->AddComponent<Sleeper>();
+    kept->resumes = &keptResumes;
+    kept->frameFreed = &keptFreed;
+    auto* dropped = GameObject::Create("dropped")->AddComponent<Sleeper>();
+    dropped->resumes = &droppedResumes;
+    dropped->frameFreed = &droppedFreed;
+    backend.Step();  // both start and wait
+    Destroy(&dropped->gameObject());
+    backend.Steps(10);
+    EXPECT_EQ(keptResumes, 1) << "the wait is over within these frames";
+    EXPECT_TRUE(keptFreed) << "a finished task's frame is freed";
+    EXPECT_EQ(droppedResumes, 0) << "a task resumed after its component was destroyed";
+    EXPECT_TRUE(droppedFreed) << "the waiting task's frame was not freed with its component";
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "presentation/manager_scene_parts.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"
+#include "support/game_reset.h"
 
 using namespace bolubo;
 using Kind = engine::headless::SoundEvent::Kind;
@@ -29,8 +30,7 @@ class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Runtime::Shutdown();
-        GameData::ResetStatics();
-        FieldData::ResetStatics();
+        test_support::ResetGameStatics();
         engine::AudioClips::Clear();
         // The engine's music player is one per run; start every test from a silent one.
         engine::MusicPlayer::SetClip("");

@@ -18,6 +18,7 @@
 #include "rules/game_data.h"
 #include "rules/game_over_manager.h"
 #include "rules/user_data.h"
+#include "support/game_reset.h"
 
 namespace bolubo::testing {
 
@@ -32,8 +33,7 @@ class RoundPresentationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Runtime::Shutdown();
-        GameData::ResetStatics();
-        FieldData::ResetStatics();
+        test_support::ResetGameStatics();
         UserData::LevelDisplay = nullptr;
         engine::SceneManager::Register(GameData::Scene_Main, [](engine::Scene& scene) {
             AddPresentationToRoundScene(scene);
@@ -56,8 +56,7 @@ protected:
     }
     void TearDown() override {
         engine::Runtime::Shutdown();
-        GameData::ResetStatics();
-        FieldData::ResetStatics();
+        test_support::ResetGameStatics();
     }
 
     // Steps frames until the predicate holds; false when it never does within the limit.

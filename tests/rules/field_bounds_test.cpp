@@ -1,4 +1,6 @@
 // Whatever the field holds, and whatever cell an operation is given, no access leaves the grid.
+// A grid access outside it throws only in builds without NDEBUG (release builds leave the hot
+// loops unchecked), so these run in the debug sanitizer build and skip, saying so, elsewhere.
 #include <random>
 
 #include "rules/round_fixture.h"
@@ -7,6 +9,12 @@ using namespace roundtest;
 using bolubo::GameData;
 
 namespace {
+
+#ifdef NDEBUG
+#define SKIP_WITHOUT_GRID_CHECKS() GTEST_SKIP() << "grid accesses are checked only without NDEBUG; the sanitizer build runs this"
+#else
+#define SKIP_WITHOUT_GRID_CHECKS() static_cast<void>(0)
+#endif
 
 class FieldBounds : public RoundTest {
 protected:
@@ -67,6 +75,7 @@ protected:
 }  // namespace
 
 TEST_F(FieldBounds, NoOperationLeavesTheGrid) {
+    SKIP_WITHOUT_GRID_CHECKS();
     std::mt19937 rng(20240611);
     const int sizes[][2] = {{40, 9}, {6, 3}, {1, 1}, {2, 12}, {12, 8}};
     const int startValues[] = {4, 0, -3, 100};
@@ -84,6 +93,7 @@ TEST_F(FieldBounds, NoOperationLeavesTheGrid) {
 }
 
 TEST_F(FieldBounds, GridsOfDifferentSizesAreReadOnlyWhereTheyOverlap) {
+    SKIP_WITHOUT_GRID_CHECKS();
     // A field code grid smaller than the object grid (and the other way round) after a width change.
     FieldData::Initialize();
     Draw(10, {"RRRR", "o-*|"});

@@ -2,6 +2,7 @@
 
 #include "rules/field_data.h"
 #include "rules/game_data.h"
+#include "support/game_reset.h"
 
 using namespace bolubo;
 
@@ -9,12 +10,10 @@ namespace {
 class FieldDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FieldData::ResetStatics();
-        GameData::ResetStatics();
+        test_support::ResetGameStatics();
     }
     void TearDown() override {
-        FieldData::ResetStatics();
-        GameData::ResetStatics();
+        test_support::ResetGameStatics();
     }
 };
 

@@ -1,8 +1,6 @@
 #pragma once
 // A headless scene with the field state machine and the managers it reports to, and hand-drawn
-// fields: one character per cell, row strings from a given row down.
-//   R B G Y P  colours    o  obstruction poin    $  ads poin    .  empty
-//   -  horizontal line    |  vertical line       \  diagonal L  /  diagonal R   *  around
+// fields (support/cell_symbols.h), row strings from a given row down.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +24,9 @@
 #include "rules/field_data.h"
 #include "rules/field_manager.h"
 #include "rules/game_data.h"
+#include "support/cell_symbols.h"
 #include "shell/save_data.h"
+#include "support/game_reset.h"
 
 namespace roundtest {
 
@@ -36,17 +36,8 @@ using STATE = bolubo::FieldManager::STATE;
 
 constexpr int kRemoveFrames = 5;  // length of a poin's "Remove" clip in frames
 
-inline int CodeOf(char c) {
-    static const std::string symbols = "RBGYPo-|\\/*$";
-    const size_t at = symbols.find(c);
-    return at == std::string::npos ? static_cast<int>(FieldData::NONE) : static_cast<int>(at);
-}
-
-inline char CharOf(int code) {
-    static const std::string symbols = "RBGYPo-|\\/*$";
-    if (code >= 0 && code < static_cast<int>(symbols.size())) return symbols[static_cast<size_t>(code)];
-    return code == FieldData::NONE ? '.' : '?';
-}
+using test_support::CharOf;
+using test_support::CodeOf;
 
 inline engine::AnimState MakeState(const std::string& name, float seconds, bool loop,
                                    std::vector<engine::AnimationEventSpec> events = {}) {
@@ -99,9 +90,7 @@ protected:
         engine::Runtime::Shutdown();
         engine::Log::SetConsoleEnabled(false);
         engine::Log::ClearRecent();
-        FieldData::ResetStatics();
-        bolubo::GameData::ResetStatics();
-        bolubo::SaveData::ResetStatics();
+        test_support::ResetGameStatics();
         filesDir_ = std::filesystem::temp_directory_path() /
                     ("bolubo_rules_" + std::to_string(::getpid()) + "_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -118,9 +107,7 @@ protected:
 
     void TearDown() override {
         engine::Runtime::Shutdown();
-        FieldData::ResetStatics();
-        bolubo::GameData::ResetStatics();
-        bolubo::SaveData::ResetStatics();
+        test_support::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(filesDir_, ignored);
     }

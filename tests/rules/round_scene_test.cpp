@@ -21,6 +21,7 @@
 #include "rules/game_over_manager.h"
 #include "rules/round_scene.h"
 #include "shell/save_data.h"
+#include "support/game_reset.h"
 
 
 using bolubo::FieldData;
@@ -37,9 +38,7 @@ protected:
         engine::Runtime::Shutdown();
         engine::Log::SetConsoleEnabled(false);
         engine::Log::ClearRecent();
-        FieldData::ResetStatics();
-        GameData::ResetStatics();
-        bolubo::SaveData::ResetStatics();
+        test_support::ResetGameStatics();
         dir_ = std::filesystem::temp_directory_path() / ("bolubo_round_scene_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         GameData::Settings().filesDir = dir_.string();
@@ -52,9 +51,7 @@ protected:
     }
     void TearDown() override {
         engine::Runtime::Shutdown();
-        FieldData::ResetStatics();
-        GameData::ResetStatics();
-        bolubo::SaveData::ResetStatics();
+        test_support::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }

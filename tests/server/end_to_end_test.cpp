@@ -9,6 +9,7 @@
 #include "server/client_support.h"
 #include "server/scratch_database.h"
 #include "server/service_process.h"
+#include "support/promised_skip.h"
 
 namespace bolubo::leaderboard::test {
 namespace {
@@ -19,7 +20,7 @@ using nlohmann::json;
 class EndToEnd : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        if (!db.available()) GTEST_SKIP() << "no PostgreSQL test cluster here";
+        if (!db.available()) SKIP_OR_FAIL_IN_CI("no PostgreSQL test cluster here");
     }
     std::vector<std::string> Flags(std::vector<std::string> extra = {}) const {
         std::vector<std::string> flags{"--listen", "127.0.0.1:0", "--db", db.spec(), "--db-connections", "4"};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "server/service_fixture.h"
+#include "support/promised_skip.h"
 
 namespace bolubo::leaderboard::test {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class ServiceTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        if (!f.Start()) GTEST_SKIP() << "no PostgreSQL test cluster here";
+        if (!f.Start()) SKIP_OR_FAIL_IN_CI("no PostgreSQL test cluster here");
     }
     ServiceFixture f{GetParam()};
 };

@@ -5,14 +5,13 @@
 #include "rules/game_data.h"
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
+#include "support/game_reset.h"
 
 namespace shell_test {
 
 void ShellTest::SetUp() {
     engine::Runtime::Shutdown();
-    bolubo::FieldData::ResetStatics();
-    bolubo::GameData::ResetStatics();
-    bolubo::SaveData::ResetStatics();
+    test_support::ResetGameStatics();
     bolubo::GameData::Settings().filesDir = dir_.path().string();
     engine::assets::RegisterCatalogue();
     ASSERT_FALSE(dir_.path().empty());
@@ -20,9 +19,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     engine::Runtime::Shutdown();
-    bolubo::SaveData::ResetStatics();
-    bolubo::GameData::ResetStatics();
-    bolubo::FieldData::ResetStatics();
+    test_support::ResetGameStatics();
 }
 
 void ShellTest::Restart() { bolubo::SaveData::ResetStatics(); }

@@ -16,6 +16,7 @@
 #include "rules/game_data.h"
 #include "rules/round_scene.h"
 #include "shell/shell_scenes.h"
+#include "support/game_reset.h"
 
 namespace fs = std::filesystem;
 
@@ -40,15 +41,13 @@ class GameScreens : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         engine::Runtime::Shutdown();
-        bolubo::FieldData::ResetStatics();
-        bolubo::GameData::ResetStatics();
+        test_support::ResetGameStatics();
         data_ = fs::temp_directory_path() / ("bolubo_window_data_" + std::to_string(::getpid()));
         fs::create_directories(data_);
     }
     void TearDown() override {
         engine::Runtime::Shutdown();
-        bolubo::FieldData::ResetStatics();
-        bolubo::GameData::ResetStatics();
+        test_support::ResetGameStatics();
         fs::remove_all(data_);
     }
     fs::path data_;

@@ -71,8 +71,12 @@ std::optional<int> Run::Prepare() {
         if (auto err = ReadReplay(o.replay, s_->replay); !err.empty()) return fail(err);
         UseRecordedSettings(s_->replay, o);
     }
-    if (!o.record.empty())
-        if (auto err = s_->recorder.Open(o.record, o); !err.empty()) return fail(err);
+    if (!o.record.empty()) {
+        // The replay starts in the language this run starts in, whatever the machine it plays on.
+        LaunchOptions recorded = o;
+        recorded.language = o.language.value_or(SystemLanguage(o));
+        if (auto err = s_->recorder.Open(o.record, recorded); !err.empty()) return fail(err);
+    }
     return std::nullopt;
 }
 

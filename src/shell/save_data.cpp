@@ -224,7 +224,8 @@ void SaveData::SaveDataBase::Load() {
         // The file may hold progress that another password, a newer version or a working disk
         // can still read: the first save moves it aside instead of writing over it.
         keptFileName = KeptNameFor(Path, FileName);
-        MessageBoxManager::ShowError(LOAD_FAILED_MESSAGE, std::string(e.what()) + "\n" + KEPT_FILE_MESSAGE + keptFileName,
+        MessageBoxManager::ShowError(engine::Tr(LOAD_FAILED_MESSAGE),
+                                     std::string(e.what()) + "\n" + engine::Tr(KEPT_FILE_MESSAGE) + keptFileName,
                                      "SaveDataBase.Load " + path);
     }
 }
@@ -239,7 +240,7 @@ bool SaveData::SaveDataBase::Save() {
         keptFileName.clear();
         return true;
     } catch (const std::exception& e) {
-        MessageBoxManager::ShowError(SAVE_FAILED_MESSAGE, e.what(), "SaveDataBase.Save " + FilePath());
+        MessageBoxManager::ShowError(engine::Tr(SAVE_FAILED_MESSAGE), e.what(), "SaveDataBase.Save " + FilePath());
         return false;
     }
 }

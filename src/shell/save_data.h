@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "rules/singleton_component.h"
 #include "shell/save_dictionary.h"
 
@@ -16,11 +17,11 @@ namespace bolubo {
 class SaveData : public SingletonComponent<SaveData> {
 public:
     static constexpr const char* SaveFileName = "savedata.json";
-    static constexpr const char* LOAD_FAILED_MESSAGE = "セーブデータのロードに失敗しました。\n";
-    static constexpr const char* SAVE_FAILED_MESSAGE = "セーブデータの保存に失敗しました。\n";
+    static constexpr engine::TextId LOAD_FAILED_MESSAGE = engine::TextId::SaveLoadFailed;
+    static constexpr engine::TextId SAVE_FAILED_MESSAGE = engine::TextId::SaveFailed;
     static constexpr const char* INVALID_KEY_MESSAGE = "invalid key!!";
     // Follows the reason in the load-failure dialog, before the name the file is kept under.
-    static constexpr const char* KEPT_FILE_MESSAGE = "読み込めなかったファイルは消さずに次の名前で残します：\n";
+    static constexpr engine::TextId KEPT_FILE_MESSAGE = engine::TextId::SaveFileKeptAside;
 
     // The password the cipher key is derived from: a deployment setting
     // (GameData::Settings().savePassword); a file opens only with the one it was written with.

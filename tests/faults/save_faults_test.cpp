@@ -91,7 +91,7 @@ TEST_F(SaveFaults, AFullDiskDuringASaveKeepsTheOldFileAndTellsThePlayer) {
         // Music off: the switch saves at once.
         ASSERT_TRUE(TapOn("BGMVolumeButton"));
         const std::string message = DialogMessage();
-        EXPECT_TRUE(StartsWith(message, SaveData::SAVE_FAILED_MESSAGE)) << message;
+        EXPECT_TRUE(StartsWith(message, engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) << message;
         EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
         EXPECT_EQ(ReadFile(SavePath()), before) << "the old file is untouched";
         EXPECT_EQ(Listing(disk.path()), "filler savedata.json") << "no half-written file is left";
@@ -154,7 +154,7 @@ TEST_F(SaveFaults, AReadOnlyDataDirectoryStillLoadsAndEverySaveFailsVisibly) {
     Boot(GameData::Scene_Option);
     ASSERT_TRUE(TapOn("BGMVolumeButton"));
     const std::string message = DialogMessage();
-    EXPECT_TRUE(StartsWith(message, SaveData::SAVE_FAILED_MESSAGE)) << message;
+    EXPECT_TRUE(StartsWith(message, engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) << message;
     EXPECT_EQ(ReadFile(SavePath()), before);
     EXPECT_EQ(Listing(dir), "savedata.json");
     Report("read-only data directory, played game: start-up silent, title reached; a changed setting shows \"" +
@@ -176,17 +176,17 @@ TEST_F(SaveFaults, AFirstStartInAReadOnlyDirectoryReachesTheTitleWithDefaults) {
     Boot(GameData::Scene_Splash);
     const std::set<std::string> seen = RunUntilScene(GameData::Scene_Title);
     EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
-    EXPECT_TRUE(engine::Log::Contains(SaveData::SAVE_FAILED_MESSAGE)) << "the first-run save failed and says so";
+    EXPECT_TRUE(engine::Log::Contains(engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) << "the first-run save failed and says so";
     EXPECT_EQ(SaveData::GetInt(SaveKey::BGMSetting), GameData::SETTING_SOUND_ON) << "the defaults hold in memory";
     EXPECT_EQ(SaveData::GetString(SaveKey::UserName), "No Name");
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
     std::string shown = "no dialog";
     for (const std::string& m : seen)
-        if (StartsWith(m, SaveData::SAVE_FAILED_MESSAGE)) shown = "dialog \"" + Headline(m) + "\"";
+        if (StartsWith(m, engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) shown = "dialog \"" + Headline(m) + "\"";
     EXPECT_NE(shown, "no dialog") << "the player is told that nothing could be saved";
     const std::vector<std::string> onTitle = DialogMessages();
     ASSERT_EQ(onTitle.size(), 1u) << "the dialog stays until the player closes it";
-    EXPECT_TRUE(StartsWith(onTitle.front(), SaveData::SAVE_FAILED_MESSAGE));
+    EXPECT_TRUE(StartsWith(onTitle.front(), engine::Tr(SaveData::SAVE_FAILED_MESSAGE)));
     CloseDialogs();
     EXPECT_TRUE(DialogMessages().empty());
     EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
@@ -220,12 +220,12 @@ TEST_F(SaveFaults, AFileCutShortAtAnyByteLoadsWholeOrNotAtAll) {
         SaveData::ResetStatics();
         engine::Log::ClearRecent();
         const std::vector<std::string> loadedKeys = SaveData::Keys();
-        const bool failed = engine::Log::Contains(SaveData::LOAD_FAILED_MESSAGE);
+        const bool failed = engine::Log::Contains(engine::Tr(SaveData::LOAD_FAILED_MESSAGE));
         if (failed) {
             ++failedCleanly;
             EXPECT_TRUE(loadedKeys.empty()) << "a failed load leaves the store empty";
             ASSERT_EQ(DialogMessages().size(), 1u);
-            EXPECT_TRUE(StartsWith(DialogMessage(), SaveData::LOAD_FAILED_MESSAGE));
+            EXPECT_TRUE(StartsWith(DialogMessage(), engine::Tr(SaveData::LOAD_FAILED_MESSAGE)));
         } else {
             ++loadedWhole;
             ASSERT_EQ(loadedKeys, keys) << "a load that succeeds has every entry";
@@ -242,7 +242,7 @@ TEST_F(SaveFaults, AFileCutShortAtAnyByteLoadsWholeOrNotAtAll) {
     EXPECT_EQ(failedCleanly, static_cast<int>(whole.size()) - 1);
     Report("save file cut at each of " + std::to_string(whole.size() + 1) + " lengths: " + std::to_string(loadedWhole) +
            " loaded whole (the full file, and without its final line feed), " + std::to_string(failedCleanly) +
-           " showed \"" + Headline(SaveData::LOAD_FAILED_MESSAGE) + "\" with an empty store");
+           " showed \"" + Headline(engine::Tr(SaveData::LOAD_FAILED_MESSAGE)) + "\" with an empty store");
 
     // After a failed load the next save writes a whole file again.
     WriteFile(SavePath(), whole.substr(0, whole.size() / 2));
@@ -281,11 +281,11 @@ TEST_F(SaveFaults, AFileTheGameCannotReadAtStartUpIsKeptByteForByte) {
         EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
         std::string shown;
         for (const std::string& m : seen)
-            if (StartsWith(m, SaveData::LOAD_FAILED_MESSAGE)) shown = m;
+            if (StartsWith(m, engine::Tr(SaveData::LOAD_FAILED_MESSAGE))) shown = m;
         ASSERT_FALSE(shown.empty()) << "the player is told";
-        const size_t at = shown.find(SaveData::KEPT_FILE_MESSAGE);
+        const size_t at = shown.find(engine::Tr(SaveData::KEPT_FILE_MESSAGE));
         ASSERT_NE(at, std::string::npos) << "the dialog says where the file was kept: " << shown;
-        const size_t from = at + std::string(SaveData::KEPT_FILE_MESSAGE).size();
+        const size_t from = at + engine::Tr(SaveData::KEPT_FILE_MESSAGE).size();
         const std::string kept = shown.substr(from, shown.find('\n', from) - from);
         const std::vector<std::string> onTitle = DialogMessages();
         ASSERT_EQ(onTitle.size(), 1u) << "the dialog stays until the player closes it";

@@ -76,7 +76,7 @@ TEST_F(SaveAtomicTest, FailedWriteKeepsTheOldFileAndTheMemory) {
         SaveData::SetString("Payload", std::string(5000, 'n'));
         if (SaveData::Save()) return 10;
         if (SaveData::GetString("Payload") != std::string(5000, 'n')) return 11;
-        if (!engine::Log::Contains(SaveData::SAVE_FAILED_MESSAGE)) return 12;
+        if (!engine::Log::Contains(engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) return 12;
         if (Dialogs().size() != 1) return 13;
         return 0;
     });
@@ -145,7 +145,7 @@ TEST_F(SaveAtomicTest, KilledWhileSavingLeavesOldOrNewNeverGarbage) {
         Restart();
         engine::Log::ClearRecent();
         const int generation = SaveData::GetInt("Generation", -1);
-        ASSERT_FALSE(engine::Log::Contains(SaveData::LOAD_FAILED_MESSAGE)) << "after kill " << kill;
+        ASSERT_FALSE(engine::Log::Contains(engine::Tr(SaveData::LOAD_FAILED_MESSAGE))) << "after kill " << kill;
         ASSERT_GE(generation, highest) << "after kill " << kill;
         ASSERT_EQ(SaveData::GetString("Payload"), Payload(generation)) << "after kill " << kill;
         ASSERT_TRUE(OnlyTheSaveFileIsLeft()) << "a cut-off temporary file is cleared by the next start";

@@ -60,9 +60,9 @@ protected:
     }
     // The file name the load-failure dialog says the file is kept under.
     static std::string KeptName(const std::string& dialog) {
-        const size_t at = dialog.find(SaveData::KEPT_FILE_MESSAGE);
+        const size_t at = dialog.find(engine::Tr(SaveData::KEPT_FILE_MESSAGE));
         if (at == std::string::npos) return {};
-        const size_t from = at + std::string(SaveData::KEPT_FILE_MESSAGE).size();
+        const size_t from = at + engine::Tr(SaveData::KEPT_FILE_MESSAGE).size();
         return dialog.substr(from, dialog.find('\n', from) - from);
     }
     // Valid UTF-8 without control characters other than line breaks and tabs.

@@ -13,6 +13,7 @@
 #include "app/invariants.h"
 #include "app/replay_file.h"
 #include "app/run_events.h"
+#include "app/stall_watch.h"
 #include "app/summary.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
@@ -79,6 +80,7 @@ int RunHeadless(const LaunchOptions& given) {
     RunEvents events;
     std::optional<Bot> bot;
     if (options.bot && !replaying) bot.emplace(options.botSkill, options.seed);
+    StallWatch stall(options, bot.has_value());
     const long long frames = options.frames > 0 ? options.frames : kDefaultFrames;
     long long ran = 0;
     for (; ran < frames && !engine::Application::quitRequested(); ++ran) {
@@ -90,6 +92,7 @@ int RunHeadless(const LaunchOptions& given) {
         }
         if (!options.record.empty()) recording.frames.push_back(input);
         backend.Step(input);
+        if (stall.Stalled(input)) { ++ran; break; }  // the stalled frame counts as run
         if (options.events) events.Watch(engine::Time::frameCount());
         if (options.checkInvariants) {
             if (auto problems = CheckInvariants(); !problems.empty()) {
@@ -105,7 +108,7 @@ int RunHeadless(const LaunchOptions& given) {
     }
     engine::Runtime::Shutdown();
     std::cout << summary << std::endl;
-    return 0;
+    return stall.exitCode();
 }
 
 }  // namespace bolubo::app

@@ -15,10 +15,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     const std::map<std::string, MODE_TYPE> modes{
         {"score_attack", MODE_TYPE::SCORE_ATTACK}, {"normal", MODE_TYPE::NORMAL}, {"expert", MODE_TYPE::EXPERT}};
     const std::map<std::string, bool> onOff{{"on", true}, {"off", false}};
+    const std::map<std::string, engine::Language> languages{{"ja", engine::Language::Japanese},
+                                                            {"en", engine::Language::English}};
 
     THROW_TYPE throwType{};
     INPUT_TYPE inputType{};
     MODE_TYPE mode{};
+    engine::Language language{};
     bool ads = true;
     int level = 0, width = 9;
     auto* throwOpt = cli.add_option("--throw", throwType, "single poin or joined pair: one|two")
@@ -30,6 +33,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     auto* adsOpt = cli.add_option("--ads", ads, "advertisements: on|off")->transform(CLI::CheckedTransformer(onOff, CLI::ignore_case));
     auto* modeOpt = cli.add_option("--mode", mode, "mode: score_attack|normal|expert")
                         ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+    auto* languageOpt = cli.add_option("--language", language, "language of the texts: ja|en (default: the saved choice, else the system's; Japanese without a window)")
+                            ->transform(CLI::CheckedTransformer(languages, CLI::ignore_case));
     cli.add_option("--scene", o.scene, "first scene (e.g. 07_Main); default: the start-up sequence");
     auto* seedOpt = cli.add_option("--seed", o.seed, "random seed");
 
@@ -63,6 +68,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     if (*widthOpt) o.width = width;
     if (*adsOpt) o.ads = ads;
     if (*modeOpt) o.mode = mode;
+    if (*languageOpt) o.language = language;
     o.seedGiven = static_cast<bool>(*seedOpt);
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "rules/game_types.h"
 
 namespace bolubo::app {
@@ -16,6 +17,7 @@ struct LaunchOptions {
     std::optional<int> width;   // field width, 8..12
     std::optional<bool> ads;
     std::optional<MODE_TYPE> mode;
+    std::optional<engine::Language> language;  // over the saved and the system's language
     std::string scene;          // first scene; empty: the start-up sequence
     uint32_t seed = 1;
     bool seedGiven = false;

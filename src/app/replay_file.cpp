@@ -21,6 +21,7 @@ nlohmann::ordered_json SettingsToJson(const LaunchOptions& o) {
     if (o.level) j["level"] = *o.level;
     if (o.width) j["width"] = *o.width;
     if (o.ads) j["ads"] = *o.ads;
+    if (o.language) j["language"] = engine::LanguageCode(*o.language);
     return j;
 }
 
@@ -56,6 +57,12 @@ std::string SettingsFromJson(const nlohmann::json& j, LaunchOptions& o) {
     if (j.contains("ads")) {
         if (!j["ads"].is_boolean()) return "ads must be true or false";
         o.ads = j["ads"].get<bool>();
+    }
+    if (j.contains("language")) {
+        const auto language = j["language"].is_string() ? engine::LanguageFromCode(j["language"].get<std::string>())
+                                                        : std::nullopt;
+        if (!language) return "language must be \"ja\" or \"en\"";
+        o.language = language;
     }
     return {};
 }
@@ -121,6 +128,7 @@ void UseRecordedSettings(const Replay& replay, LaunchOptions& options) {
     options.level = recorded.level;
     options.width = recorded.width;
     options.ads = recorded.ads;
+    if (recorded.language) options.language = recorded.language;
     options.bot = false;  // the recorded input plays, not a new bot
 }
 

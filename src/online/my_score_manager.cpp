@@ -60,11 +60,8 @@ std::string MyScoreManager::GenerateCustomID() {
 }
 
 std::string MyScoreManager::RankMessage(int rank) {
-    if (rank <= 0) return UNRANKED_MESSAGE;
-    std::string text = RANKED_MESSAGE;
-    const std::string placeholder = "{0}";
-    text.replace(text.find(placeholder), placeholder.size(), std::to_string(rank));
-    return text;
+    if (rank <= 0) return engine::Tr(UNRANKED_MESSAGE);
+    return engine::TrFormat(RANKED_MESSAGE, {std::to_string(rank)});
 }
 
 void MyScoreManager::Start() {
@@ -283,7 +280,7 @@ void MyScoreManager::OnReturnTitleButton() {
 void MyScoreManager::ErrorMessage() {
     auto toTitle = [] { SceneFadeManager::Load(GameData::Scene_Title, 1.0f, false, false); };
     if (MessageBoxManager* box = MessageBoxManager::Create()) {
-        box->Initialize_OK(ERROR_MESSAGE, toTitle);
+        box->Initialize_OK(engine::Tr(ERROR_MESSAGE), toTitle);
     } else {
         toTitle();  // without a dialog the screen would wait with no way out
     }

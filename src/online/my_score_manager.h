@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/leaderboard.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "rules/singleton_component.h"
 
@@ -22,9 +23,9 @@ public:
     static constexpr int ID_LENGTH = 32;
     static constexpr int MAX_RESULTS = 100;
     static constexpr float RANKING_DELAY = 1.0f;  // seconds between a sent score and the new list
-    static constexpr const char* ERROR_MESSAGE = "Error!";
-    static constexpr const char* UNRANKED_MESSAGE = "Unranked !";
-    static constexpr const char* RANKED_MESSAGE = "Ranked No {0} !";
+    static constexpr engine::TextId ERROR_MESSAGE = engine::TextId::OnlineError;
+    static constexpr engine::TextId UNRANKED_MESSAGE = engine::TextId::Unranked;
+    static constexpr engine::TextId RANKED_MESSAGE = engine::TextId::RankedAs;  // {0}: the rank
 
     engine::Ref<engine::InputField> m_nameText;
     engine::Ref<engine::Text> m_rankText;   // labels of the own panel; their words live in the scene

@@ -9,6 +9,7 @@
 #include "online/ranking_node.h"
 #include "platform/assets/art_names.h"
 #include "platform/engine.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "rules/game_data.h"
 #include "shell/shell_scene_builders.h"
@@ -80,9 +81,9 @@ void BuildHighScorePanel(engine::GameObject& canvas, MyScoreManager& manager) {
     engine::GameObject* panel = shell_ui::MakeImage(canvas, "HighScore", engine::art::kPanelRowSelf, {{0, 610}, {kRowWidth, 190}});
     panel->GetComponent<engine::Image>()->raycastTarget = false;
     RankingNode* node = AddRankingNode(*panel);
-    manager.m_rankText = shell_ui::MakeText(*panel, "RankText", "順位", {{-330, 55}, {260, 60}}, 38)->GetComponent<engine::Text>();
+    manager.m_rankText = shell_ui::MakeText(*panel, "RankText", engine::Tr(engine::TextId::ScoreRankLabel), {{-330, 55}, {260, 60}}, 38)->GetComponent<engine::Text>();
     manager.m_scoreText =
-        shell_ui::MakeText(*panel, "ScoreText", "ハイスコア", {{250, 55}, {380, 60}}, 38)->GetComponent<engine::Text>();
+        shell_ui::MakeText(*panel, "ScoreText", engine::Tr(engine::TextId::ScoreHighScoreLabel), {{250, 55}, {380, 60}}, 38)->GetComponent<engine::Text>();
     node->m_rankDigit = MakeDigits(*panel, "RankDigit", kRankDigits, {-300, -25, {52, 72}});
     node->m_rankstr = MakePicture(*panel, "RankStr", engine::art::kRankSuffix[3], {{-232, -38}, {66, 44}});
     node->m_rankstr->gameObject().SetActive(false);
@@ -91,7 +92,7 @@ void BuildHighScorePanel(engine::GameObject& canvas, MyScoreManager& manager) {
 }
 
 void BuildRankingList(engine::GameObject& canvas, MyScoreManager& manager) {
-    shell_ui::MakeText(canvas, "RankingTitle", "ランキング TOP 100", {{0, 480}, {900, 60}}, 42, kLight);
+    shell_ui::MakeText(canvas, "RankingTitle", engine::Tr(engine::TextId::RankingTitle), {{0, 480}, {900, 60}}, 42, kLight);
     engine::GameObject* frame = shell_ui::MakeImage(canvas, "RankingFrame", engine::art::kPanelDark, {{0, -40}, {1000, 1000}});
     frame->GetComponent<engine::Image>()->raycastTarget = false;
     engine::GameObject* viewport = shell_ui::MakeImage(*frame, "Viewport", "", {}, {1, 1, 1, 0});
@@ -109,18 +110,18 @@ void BuildNameEntry(engine::GameObject& canvas, MyScoreManager& manager) {
     MyScoreManager* m = &manager;
     engine::GameObject* panel = nullptr;
     manager.m_enterYourName = shell_scenes::MakePopUp(canvas, "EnterYourName", 920, 760, &panel);
-    shell_ui::MakeText(*panel, "Title", "ランキングに載せる名前", {{0, 270}, {820, 90}}, 54);
+    shell_ui::MakeText(*panel, "Title", engine::Tr(engine::TextId::NameEntryTitle), {{0, 270}, {820, 90}}, 54);
     engine::GameObject* field = shell_ui::MakeImage(*panel, "NameField", engine::art::kInputFieldFrame, {{0, 90}, {760, 130}});
     auto* input = field->AddComponent<engine::InputField>();
-    input->placeholder = "名前を入力";
+    input->placeholder = engine::Tr(engine::TextId::NameEntryPlaceholder);
     input->characterLimit = 25;  // what the service accepts; it checks the name itself
     input->color = {0.15f, 0.12f, 0.2f, 1};
     manager.m_nameText = input;
     engine::GameObject* note =
-        shell_ui::MakeText(*panel, "ErrorNameText", "この名前は使えません。\n1〜25文字で入力してください。",
+        shell_ui::MakeText(*panel, "ErrorNameText", engine::Tr(engine::TextId::NameEntryError),
                            {{0, -60}, {820, 120}}, 36, {0.85f, 0.1f, 0.15f, 1});
     manager.m_errorNameTextObj = note;
-    shell_ui::MakeButton(*panel, "InputNameOKButton", engine::art::kButton, "OK", {{0, -250}, {480, 150}},
+    shell_ui::MakeButton(*panel, "InputNameOKButton", engine::art::kButton, engine::Tr(engine::TextId::DialogOk), {{0, -250}, {480, 150}},
                          [m] { m->OnInputNameOKButton(); }, 60);
 }
 
@@ -133,10 +134,10 @@ void BuildMyScoreScene(engine::Scene& scene) {
     manager->m_nodeTemplate = RANKING_NODE_TEMPLATE;
     MyScoreManager* m = manager;
     engine::GameObject* canvas = shell_scenes::MakeMenuCanvas(scene, 3);
-    shell_scenes::MakeHeader(*canvas, "スコア");
+    shell_scenes::MakeHeader(*canvas, engine::Tr(engine::TextId::ScoreHeader));
     BuildHighScorePanel(*canvas, *manager);
     BuildRankingList(*canvas, *manager);
-    manager->m_sendScoreButton = shell_ui::MakeButton(*canvas, "SendScoreButton", engine::art::kButton, "スコアを送る",
+    manager->m_sendScoreButton = shell_ui::MakeButton(*canvas, "SendScoreButton", engine::art::kButton, engine::Tr(engine::TextId::SendScore),
                                                       {{0, -650}, {640, 150}}, [m] { m->OnSendScoreButton(); }, 58);
     // After the name panel, so that it stays above the panel's shade: it closes the panel.
     BuildNameEntry(*canvas, *manager);

@@ -7,37 +7,35 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/share.h"
+#include "platform/text.h"
 #include "rules/game_data.h"
 
 namespace bolubo {
 namespace {
 
-// The stage modes as their messages name them.
-struct StageModeName {
+// Each mode's message, below the god's level and from it on; the number is the score in score
+// attack and the level shown in the stage modes.
+struct ModeMessage {
     MODE_TYPE mode;
-    const char* name;
+    engine::TextId usual;
+    engine::TextId god;
+    bool showsLevel;
 };
-constexpr std::array<StageModeName, 2> STAGE_MODE_NAMES{{{MODE_TYPE::NORMAL, "NormalMode"},
-                                                          {MODE_TYPE::EXPERT, "ExpertMode"}}};
-
-std::string ScoreAttackText(bool fightsGod, int score) {
-    return std::string(GameData::GAME_TITLE) + (fightsGod ? "で神と戦い「 " : "で「 ") + std::to_string(score) +
-           " 点 」取りました！";
-}
-
-std::string StageModeText(const char* modeName, bool fightsGod, int shownLevel) {
-    return std::string(GameData::GAME_TITLE) + "\t" + modeName + "で「 Level" + std::to_string(shownLevel) + " 」に到達" +
-           (fightsGod ? "し、神と戦いました！" : "しました！");
-}
+constexpr std::array<ModeMessage, 3> MODE_MESSAGES{{
+    {MODE_TYPE::SCORE_ATTACK, engine::TextId::ShareScoreAttack, engine::TextId::ShareScoreAttackGod, false},
+    {MODE_TYPE::NORMAL, engine::TextId::ShareNormal, engine::TextId::ShareNormalGod, true},
+    {MODE_TYPE::EXPERT, engine::TextId::ShareExpert, engine::TextId::ShareExpertGod, true},
+}};
 
 }  // namespace
 
 std::string ResultShare::ShareMessage(MODE_TYPE mode, int levelIndex, int score, const std::string& storeUrl) {
     const bool fightsGod = levelIndex >= GOD_LEVEL_INDEX;
-    std::string text = ScoreAttackText(fightsGod, score);
-    for (const auto& stage : STAGE_MODE_NAMES)
-        if (stage.mode == mode) text = StageModeText(stage.name, fightsGod, levelIndex + 1);
-    return text + "\n" + storeUrl;
+    const ModeMessage* message = &MODE_MESSAGES[0];
+    for (const auto& m : MODE_MESSAGES)
+        if (m.mode == mode) message = &m;
+    const int number = message->showsLevel ? levelIndex + 1 : score;
+    return engine::TrFormat(fightsGod ? message->god : message->usual, {std::to_string(number)}) + "\n" + storeUrl;
 }
 
 std::string ResultShare::GetShareMessage() {

@@ -2,17 +2,18 @@
 
 #include "online/result_share.h"
 #include "platform/log.h"
+#include "platform/text.h"
 #include "rules/game_data.h"
 
 namespace bolubo {
 
 void ShareButton::ClickShareButton() {
-    shareMessage = "あなたのスコアは" + std::to_string(GameData::User().scoreData.Score()) + "です！！";
+    shareMessage = engine::TrFormat(engine::TextId::ShareScore, {std::to_string(GameData::User().scoreData.Score())});
     StartTask(LoadImageAndShare());
 }
 
 void ShareButton::ClickScreenShotShareButton() {
-    shareMessage = "スクリーンショット！！";
+    shareMessage = engine::Tr(engine::TextId::ShareScreenshot);
     StartTask(TakeScreenshotAndShare());
 }
 

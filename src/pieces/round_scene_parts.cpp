@@ -8,6 +8,7 @@
 #include "pieces/poins_generator.h"
 #include "platform/animation.h"
 #include "platform/assets/art_names.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "rules/animation_key.h"
 
@@ -25,7 +26,6 @@ constexpr engine::Vec2 kSkullSize{160, 160};
 constexpr engine::Vec2 kSkullPos[2] = {{400, -760}, {-400, -760}};  // skull 0 drifts right, skull 1 left
 constexpr engine::Vec2 kNoticePos{0, 700};
 constexpr engine::Vec2 kNoticeSize{900, 110};
-constexpr const char* kNoticeText = "スペシャルブロック出現率アップ!";
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 
@@ -99,7 +99,7 @@ void AddWarnings(engine::Scene& scene, BackGroundManager& manager, PoinsGenerato
     panel->raycastTarget = false;
     engine::GameObject* label = UiChild(*notice, "Text", {0, 0}, kNoticeSize);
     auto* text = label->AddComponent<engine::Text>();
-    text->text = kNoticeText;
+    text->text = engine::Tr(engine::TextId::SpecialBlockNotice);
     text->fontSize = 56;
     text->bold = true;
     text->color = {1.0f, 0.86f, 0.2f, 1.0f};

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kTapVibrationMs = 50;
 constexpr const char* kIndexNotFound = "indexが見つかりませんでした。";
-constexpr const char* kAdsPoinOffer = "広告を観て特殊ブロックを増やしますか？";
-constexpr const char* kAdsPoinError = "エラーが発生しました、タイトルに戻ります。";
 
 using Area = void (FieldManager::*)(int, int);
 
@@ -47,7 +45,7 @@ void ShowErrorAndReturnToTitle() {
         toTitle();
         return;
     }
-    box->Initialize_OK(kAdsPoinError, toTitle);
+    box->Initialize_OK(engine::Tr(engine::TextId::AdsPoinError), toTitle);
 }
 
 // Runs a dialog reaction; an error in it ends the round at the title.
@@ -200,7 +198,7 @@ void FieldManager::OnAdsPoin(engine::Vec3 pos) {
         resume();
         return;
     }
-    box->Initialize_YesNo(kAdsPoinOffer, [accept] { Guarded(accept); }, [resume] { Guarded(resume); });
+    box->Initialize_YesNo(engine::Tr(engine::TextId::AdsPoinOffer), [accept] { Guarded(accept); }, [resume] { Guarded(resume); });
 }
 
 }  // namespace bolubo

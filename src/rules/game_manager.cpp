@@ -214,7 +214,7 @@ void GameManager::OnRetryButton(bool isInitScore) {
         decline();
         return;
     }
-    box->Initialize_YesNo(RETRY_MESSAGE, accept, decline);
+    box->Initialize_YesNo(engine::Tr(RETRY_MESSAGE), accept, decline);
 }
 
 void GameManager::Retry(bool isInitScore) {

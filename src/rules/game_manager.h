@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/task.h"
+#include "platform/text.h"
 #include "rules/game_types.h"
 #include "rules/singleton_component.h"
 
@@ -12,7 +13,7 @@ namespace bolubo {
 
 class GameManager : public SingletonComponent<GameManager> {
 public:
-    static constexpr const char* RETRY_MESSAGE = "広告を見て続きからプレイしますか？";
+    static constexpr engine::TextId RETRY_MESSAGE = engine::TextId::RetryWithAd;
 
     void Start() override;
     engine::Task GameLoop();

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "presentation/round_scene_parts.h"
 #include "rules/animation_event.h"
@@ -158,7 +159,7 @@ void AddGameOver(engine::Scene& scene, GameObject& canvas) {
     IconButton(*popUp, "TitleButton", art::kIconHome, kCentre, {0, -110}, OnGame(&GameManager::OnReturnTitleButton, false));
     GameObject* scoreButton =
         IconButton(*popUp, "ScoreButton", art::kIconRanking, kCentre, {250, -110}, OnGame(&GameManager::OnScoreButton, false));
-    GameObject* share = WideButton(*popUp, "ShareButton", "シェアする", art::kButtonSecondary, {0, -340},
+    GameObject* share = WideButton(*popUp, "ShareButton", engine::Tr(engine::TextId::RoundShare), art::kButtonSecondary, {0, -340},
                                    OnGame(&GameManager::OnClickShareButton));
     Picture(*share, "Icon", art::kIconShare, {-210, 0}, {90, 90});
     gameOver->m_gameOverPopUp = popUp;
@@ -171,9 +172,9 @@ void AddPause(GameObject& canvas, GameManager& game) {
 
     GameObject* panel = Shade(canvas, "PausePanel", kShade);
     Picture(*panel, "PauseWindow", art::kPausePanel, {0, 0}, {900, 1000}, true);
-    WideButton(*panel, "ReStartButton", "つづける", art::kButton, {0, 170}, OnGame(&GameManager::OnReStartButton));
-    WideButton(*panel, "RetryButton", "はじめから", art::kButtonSecondary, {0, -10}, OnGame(&GameManager::OnRetryButton, true));
-    WideButton(*panel, "TitleButton", "タイトルへ", art::kButtonDanger, {0, -190},
+    WideButton(*panel, "ReStartButton", engine::Tr(engine::TextId::PauseResume), art::kButton, {0, 170}, OnGame(&GameManager::OnReStartButton));
+    WideButton(*panel, "RetryButton", engine::Tr(engine::TextId::PauseRestart), art::kButtonSecondary, {0, -10}, OnGame(&GameManager::OnRetryButton, true));
+    WideButton(*panel, "TitleButton", engine::Tr(engine::TextId::PauseToTitle), art::kButtonDanger, {0, -190},
                OnGame(&GameManager::OnReturnTitleButton, true));
     panel->SetActive(false);
     game.m_pausePanel = panel;

@@ -4,44 +4,12 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace bolubo {
-namespace {
-
-// Who made the game and what it is built with, with the licences.
-constexpr const char* kCredits = R"(Bolubo Puzzle
-
-企画・プログラム・グラフィック・サウンド
-Bolubo Puzzle 開発チーム
-（絵と音はすべてゲームの中で生成しています）
-
-―― 使用しているソフトウェアとライセンス ――
-
-SDL2 / SDL2_mixer / SDL2_ttf / SDL2_image : zlib
-cairo : LGPL 2.1 または MPL 1.1
-pixman : MIT
-FreeType : FreeType License
-fontconfig : MIT
-IPAゴシック : IPA Font License v1.0
-Box2D : MIT
-OpenSSL : Apache License 2.0
-nlohmann/json : MIT
-cpp-httplib : MIT
-spdlog / {fmt} : MIT
-CLI11 : BSD 3-Clause
-toml++ : MIT
-SQLite : Public Domain
-PostgreSQL (libpq) : PostgreSQL License
-
-ライセンスの全文は各ソフトウェアの配布物にあります。
-
-遊んでくれて、ありがとう！
-)";
-
-}  // namespace
 
 void CreditsList::RegisterResource() {
-    engine::Resources::RegisterText(std::string(LOAD_CREDIT_LIST_FOLDER) + LOAD_CREDIT_LIST, kCredits);
+    engine::Resources::RegisterText(std::string(LOAD_CREDIT_LIST_FOLDER) + LOAD_CREDIT_LIST, engine::Tr(engine::TextId::CreditsText));
 }
 
 void CreditsList::Start() {

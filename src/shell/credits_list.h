@@ -14,7 +14,7 @@ public:
     engine::Ref<engine::Text> ListText;
 
     void Start() override;
-    // Registers the game's credits as the text resource.
+    // Registers the game's credits, in the current language, as the text resource.
     static void RegisterResource();
 
 private:

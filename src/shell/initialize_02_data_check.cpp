@@ -4,6 +4,7 @@
 #include "platform/url.h"
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
+#include "shell/language_setting.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"
 #include "shell/scene_fade_manager.h"
@@ -58,6 +59,7 @@ engine::Task Initialize_02_DataCheck::CheckData() {
         audio->SetSEFlag(se);
     }
     user.LoadUserClearLevel();
+    LanguageSetting::ApplySaved();
     co_await engine::NextFrame{};
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/assets/art_names.h"
 #include "platform/log.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "shell/shell_sound.h"
 #include "shell/shell_ui.h"
@@ -40,11 +41,11 @@ void BuildTemplate(engine::GameObject& root) {
 
     auto* box = root.AddComponent<MessageBoxManager>();
     box->dialog = body;
-    box->yesButton = shell_ui::MakeButton(*body, "YesButton", engine::art::kButton, "はい", {{-210, -250}, {360, 150}},
+    box->yesButton = shell_ui::MakeButton(*body, "YesButton", engine::art::kButton, engine::Tr(engine::TextId::DialogYes), {{-210, -250}, {360, 150}},
                                           [box] { box->YesButton_OnClick(); });
-    box->noButton = shell_ui::MakeButton(*body, "NoButton", engine::art::kButtonDanger, "いいえ", {{210, -250}, {360, 150}},
+    box->noButton = shell_ui::MakeButton(*body, "NoButton", engine::art::kButtonDanger, engine::Tr(engine::TextId::DialogNo), {{210, -250}, {360, 150}},
                                          [box] { box->NoButton_OnClick(); });
-    box->okButton = shell_ui::MakeButton(*body, "OKButton", engine::art::kButton, "OK", {{0, -250}, {440, 150}},
+    box->okButton = shell_ui::MakeButton(*body, "OKButton", engine::art::kButton, engine::Tr(engine::TextId::DialogOk), {{0, -250}, {440, 150}},
                                          [box] { box->OKButton_OnClick(); });
     engine::GameObject* close = shell_ui::MakeButton(*body, "CloseButton", engine::art::kButtonRound, "",
                                                      {{400, 320}, {120, 120}}, [box] { box->CloseButton_OnClick(); });

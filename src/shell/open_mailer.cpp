@@ -33,15 +33,17 @@ std::string OpenMailer::EscapeStr(const std::string& text) {
 
 std::string OpenMailer::SupportMailBody(const std::string& address, const std::string& announce) {
     engine::DeviceServices& device = engine::Device();
-    return std::string(UNLOCK_ADRESS_START) + address + UNLOCK_ADRESS_END + announce + NEW_LINE_STRING +
-           NEW_LINE_STRING + CAUTION_STATEMENT + "お客様ID : WZ" + std::to_string(GameData::User().UserId) + "NP\n" +
-           "Device   : " + device.Model() + "\n" + "OS       : " + device.OperatingSystem() + "\n" +
-           "Ver      : " + device.VersionName() + "\n";
+    using engine::Tr;
+    using enum engine::TextId;
+    return Tr(UNLOCK_ADRESS_START) + address + Tr(UNLOCK_ADRESS_END) + announce + NEW_LINE_STRING + NEW_LINE_STRING +
+           Tr(CAUTION_STATEMENT) + engine::TrFormat(MailCustomerLine, {std::to_string(GameData::User().UserId)}) +
+           Tr(MailDeviceLabel) + device.Model() + "\n" + Tr(MailOsLabel) + device.OperatingSystem() + "\n" +
+           Tr(MailVersionLabel) + device.VersionName() + "\n";
 }
 
 std::string OpenMailer::SupportMailUrl(const std::string& subtitle, const std::string& announce) {
     const std::string& address = GameData::Settings().supportMailAddress;
-    const std::string subject = std::string(TITLE) + subtitle;
+    const std::string subject = engine::Tr(TITLE) + subtitle;
     return "mailto:" + address + "?subject=" + EscapeStr(subject) + "&body=" + EscapeStr(SupportMailBody(address, announce));
 }
 

@@ -3,15 +3,17 @@
 // platform's URL opener.
 #include <string>
 
+#include "platform/text.h"
+
 namespace bolubo {
 
 class OpenMailer {
 public:
-    static constexpr const char* TITLE = "【BoluboPuzzle】";
+    static constexpr engine::TextId TITLE = engine::TextId::MailTitle;
     static constexpr const char* NEW_LINE_STRING = "\n";
-    static constexpr const char* UNLOCK_ADRESS_START = "返信のメールは｢";
-    static constexpr const char* UNLOCK_ADRESS_END = "｣から届きます。迷惑メール設定をしないようお願い致します。\n\n";
-    static constexpr const char* CAUTION_STATEMENT = "\n\n\n----以下の内容は変更しないで下さい----\n";
+    static constexpr engine::TextId UNLOCK_ADRESS_START = engine::TextId::MailReplyAddressStart;
+    static constexpr engine::TextId UNLOCK_ADRESS_END = engine::TextId::MailReplyAddressEnd;
+    static constexpr engine::TextId CAUTION_STATEMENT = engine::TextId::MailCaution;
 
     // The support address in use (the deployment setting), set by OpenSupportMail.
     static inline std::string MAIL_ADRESS;

@@ -8,6 +8,7 @@
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
 #include "shell/camera_controller.h"
+#include "shell/language_setting.h"
 #include "shell/open_mailer.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"
@@ -81,6 +82,13 @@ void OptionManager::OpenPage(const std::string& url) {
     if (!engine::Urls().Open(url)) engine::LogWarning("ページを開けませんでした: " + url);
 }
 
+void OptionManager::OnLanguageButton() {
+    shell_sound::PlayButtonSE();
+    LanguageSetting::Choose(LanguageSetting::Next(engine::CurrentLanguage()));
+    // Every word of the screen changes at once: it is built again in the new language.
+    SceneFadeManager::Load(GameData::Scene_Option, 0.0f);
+}
+
 void OptionManager::OnReviewButton() { OpenPage(GameData::StoreUrl()); }
 void OptionManager::OnLegalButton() { OpenPage(GameData::Settings().regalUrl); }
 void OptionManager::OnPrivacyPolicyButton() { OpenPage(GameData::Settings().privacyPolicyUrl); }
@@ -93,17 +101,17 @@ void OptionManager::OnEnableSupportButton(bool flg) {
 
 void OptionManager::OnSupportFaliureButtonOnClick() {
     shell_sound::PlayButtonSE();
-    OpenMailer::OpenSupportMail(MAILTITLE_FAILER, ANNOUNCE_FAILER);
+    OpenMailer::OpenSupportMail(engine::Tr(MAILTITLE_FAILER), engine::Tr(ANNOUNCE_FAILER));
 }
 
 void OptionManager::OnSupportRequestButtonOnClick() {
     shell_sound::PlayButtonSE();
-    OpenMailer::OpenSupportMail(MAILTITLE_REQUEST, ANNOUNCE_REQUEST);
+    OpenMailer::OpenSupportMail(engine::Tr(MAILTITLE_REQUEST), engine::Tr(ANNOUNCE_REQUEST));
 }
 
 void OptionManager::OnSupportEtcButtonOnClick() {
     shell_sound::PlayButtonSE();
-    OpenMailer::OpenSupportMail(MAILTITLE_ETC, ANNOUNCE_ETC);
+    OpenMailer::OpenSupportMail(engine::Tr(MAILTITLE_ETC), engine::Tr(ANNOUNCE_ETC));
 }
 
 void OptionManager::OnEnableCreditsButton(bool flg) {

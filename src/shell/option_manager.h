@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/text.h"
 #include "rules/singleton_component.h"
 
 namespace bolubo {
@@ -13,12 +14,13 @@ public:
     static constexpr int SOUND_ON = 0;   // picture indices of the two switches
     static constexpr int SOUND_OFF = 1;
 
-    static constexpr const char* MAILTITLE_FAILER = " 不具合";
-    static constexpr const char* MAILTITLE_REQUEST = " 要望";
-    static constexpr const char* MAILTITLE_ETC = " その他";
-    static constexpr const char* ANNOUNCE_FAILER = " 不具合の内容をご記入ください";
-    static constexpr const char* ANNOUNCE_REQUEST = " ご意見・ご要望の内容をご記入ください";
-    static constexpr const char* ANNOUNCE_ETC = " その他の内容をご記入ください";
+    // The support mail's subject suffixes and prompt lines.
+    static constexpr engine::TextId MAILTITLE_FAILER = engine::TextId::MailSubjectFailure;
+    static constexpr engine::TextId MAILTITLE_REQUEST = engine::TextId::MailSubjectRequest;
+    static constexpr engine::TextId MAILTITLE_ETC = engine::TextId::MailSubjectEtc;
+    static constexpr engine::TextId ANNOUNCE_FAILER = engine::TextId::MailAnnounceFailure;
+    static constexpr engine::TextId ANNOUNCE_REQUEST = engine::TextId::MailAnnounceRequest;
+    static constexpr engine::TextId ANNOUNCE_ETC = engine::TextId::MailAnnounceEtc;
 
     engine::Ref<engine::GameObject> m_creditsList;
     engine::Ref<engine::GameObject> m_mailPopUp;
@@ -34,6 +36,7 @@ public:
 
     void OnBGMVolumeButton();
     void OnSEVolumeButton();
+    void OnLanguageButton();
     void OnReviewButton();
     void OnLegalButton();
     void OnPrivacyPolicyButton();

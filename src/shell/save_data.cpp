@@ -1,19 +1,24 @@
 #include "shell/save_data.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/bounded_file.h"
 #include "platform/crypto.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -29,6 +34,13 @@ constexpr size_t kIvBytes = 16;
 constexpr size_t kBlock = 16;
 constexpr const char kBom[] = "\xEF\xBB\xBF";
 constexpr const char* kTempInfix = ".tmp-";
+constexpr const char* kKeptInfix = ".unreadable-";
+// A save holds a dozen short entries (a few kilobytes); the cap leaves room for thousands more
+// and still keeps a wrong file from filling memory.
+constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+// A temporary this young, named by a process that still runs, may be one whose writer has
+// created it and not yet locked it.
+constexpr auto kTemporaryGrace = std::chrono::seconds(30);
 
 void KeyCheck(const std::string& key) {
     if (key.empty()) throw std::invalid_argument(SaveData::INVALID_KEY_MESSAGE);
@@ -71,54 +83,110 @@ void WriteAll(int fd, std::string_view data) {
 }
 
 // The new content goes to a temporary file of the same directory, reaches the disk, and only
-// then takes the old file's name: a crash or a full disk at any point leaves one whole file.
-void ReplaceFileAtomically(const std::string& directory, const std::string& path, std::string_view content) {
+// then takes the old file's name: a crash or a full disk at any point leaves one whole file. The
+// temporary's name is unique (mkstemp), and it stays locked until it has been renamed, which
+// tells another instance's clean-up that its writer is alive.
+void ReplaceFileAtomically(const std::string& directory, const std::string& path, std::string_view content,
+                           const std::function<void()>& beforeRename) {
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
-    std::string temp = path + kTempInfix + "XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp = path + kTempInfix + std::to_string(::getpid()) + "-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) throw std::runtime_error(ErrnoText("cannot create a file in " + directory, errno));
     try {
+        if (::flock(fd, LOCK_EX) != 0) throw std::runtime_error(ErrnoText("cannot lock the save file", errno));
         WriteAll(fd, content);
         if (::fsync(fd) != 0) throw std::runtime_error(ErrnoText("cannot flush the save file", errno));
+        if (beforeRename) beforeRename();
+        if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error(ErrnoText("cannot replace " + path, errno));
     } catch (...) {
-        ::close(fd);
         ::unlink(temp.c_str());
+        ::close(fd);
         throw;
     }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw std::runtime_error(ErrnoText("cannot close the save file", err));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw std::runtime_error(ErrnoText("cannot replace " + path, err));
-    }
+    ::close(fd);
     // The rename itself reaches the disk with the directory.
-    if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
 }
 
-// Temporary files of saves that were cut short.
+// Whether the process that named a temporary ("<file>.tmp-<pid>-XXXXXX") still runs.
+bool WriterMayBeAlive(const std::string& suffix) {
+    int pid = 0;
+    const auto [end, ec] = std::from_chars(suffix.data(), suffix.data() + suffix.size(), pid);
+    if (ec != std::errc() || end == suffix.data() + suffix.size() || *end != '-' || pid <= 0) return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// A temporary whose writer is gone: no one holds its lock, and its writer has ended (or, for a
+// process of that number that runs on, the file is too old to be one being written).
+bool IsAbandonedTemporary(const std::filesystem::path& path, const std::string& suffix) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool abandoned = false;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const bool old =
+            std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(opened.st_mtime) > kTemporaryGrace;
+        // Still the same file under that name (not renamed and replaced meanwhile).
+        struct stat named {};
+        abandoned = (old || !WriterMayBeAlive(suffix)) && ::lstat(path.c_str(), &named) == 0 &&
+                    named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
+    }
+    ::close(fd);
+    return abandoned;
+}
+
+// Temporary files of saves that were cut short; those of a live writer stay.
 void RemoveStaleTemporaries(const std::string& directory, const std::string& fileName) {
     std::error_code ec;
     const std::string prefix = fileName + kTempInfix;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
+        if (name.rfind(prefix, 0) == 0 && IsAbandonedTemporary(entry.path(), name.substr(prefix.size())))
+            std::filesystem::remove(entry.path(), ec);
     }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(ErrnoText("cannot open " + path, errno));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("cannot read " + path);
-    return text;
+// The name a file that could not be loaded is kept under: its own name, what happened and when.
+std::string KeptNameFor(const std::string& directory, const std::string& fileName) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = fileName + kKeptInfix + stamp;
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(directory + name, ec) || std::filesystem::is_symlink(directory + name, ec); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Renames the file at path to keptPath without replacing anything there; false when nothing is
+// at path any more. Throws when it cannot be moved: the save must then not go ahead.
+bool MoveAsideWithoutReplacing(const std::string& path, const std::string& keptPath) {
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, keptPath.c_str(), RENAME_NOREPLACE) == 0) return true;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {  // a file system without the no-replace rename
+        std::error_code ec;
+        if (std::filesystem::exists(keptPath, ec)) {
+            err = EEXIST;
+        } else if (::rename(path.c_str(), keptPath.c_str()) == 0) {
+            return true;
+        } else {
+            err = errno;
+        }
+    }
+    if (err == ENOENT) return false;
+    throw std::runtime_error(ErrnoText("cannot keep the unreadable save file as " + keptPath, err));
+}
+
+std::string ReadSaveFile(const engine::FileReadResult& read) {
+    if (!read.ok()) throw std::runtime_error(read.error);
+    return read.bytes;
 }
 
 SaveData::EncryptAlgorithm RequireAlgorithm() {
@@ -141,28 +209,38 @@ SaveData::SaveDataBase::SaveDataBase(std::string path, std::string fileName)
 void SaveData::SaveDataBase::Load() {
     const std::string path = FilePath();
     RemoveStaleTemporaries(Path, FileName);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    keptFileName.clear();
+    const engine::FileReadResult read = engine::ReadBoundedRegularFile(path, kMaxFileBytes);
+    if (read.status == engine::FileReadStatus::Missing) {
         saveDictionary = {};
         return;
     }
     try {
-        std::string text = ReadWholeFile(path);
+        std::string text = ReadSaveFile(read);
         if (text.rfind(kBom, 0) == 0) text.erase(0, 3);
         saveDictionary = FromJson(Decrypt(text)).ToDictionary();
     } catch (const std::exception& e) {
         saveDictionary = {};
-        MessageBoxManager::ShowError(LOAD_FAILED_MESSAGE, e.what(), "SaveDataBase.Load " + path);
+        // The file may hold progress that another password, a newer version or a working disk
+        // can still read: the first save moves it aside instead of writing over it.
+        keptFileName = KeptNameFor(Path, FileName);
+        MessageBoxManager::ShowError(engine::Tr(LOAD_FAILED_MESSAGE),
+                                     std::string(e.what()) + "\n" + engine::Tr(KEPT_FILE_MESSAGE) + keptFileName,
+                                     "SaveDataBase.Load " + path);
     }
 }
 
 bool SaveData::SaveDataBase::Save() {
     try {
         const std::string body = Encrypt(ToJson(StringSerialization(saveDictionary)));
-        ReplaceFileAtomically(Path, FilePath(), std::string(kBom) + body + "\n");
+        // The unreadable file goes aside only once the new one is whole on the disk.
+        std::function<void()> keepUnreadable;
+        if (!keptFileName.empty()) keepUnreadable = [&] { MoveAsideWithoutReplacing(FilePath(), Path + keptFileName); };
+        ReplaceFileAtomically(Path, FilePath(), std::string(kBom) + body + "\n", keepUnreadable);
+        keptFileName.clear();
         return true;
     } catch (const std::exception& e) {
-        MessageBoxManager::ShowError(SAVE_FAILED_MESSAGE, e.what(), "SaveDataBase.Save " + FilePath());
+        MessageBoxManager::ShowError(engine::Tr(SAVE_FAILED_MESSAGE), e.what(), "SaveDataBase.Save " + FilePath());
         return false;
     }
 }
@@ -257,8 +335,11 @@ SaveData::StringSerialization SaveData::SaveDataBase::FromJson(const std::string
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(std::string("the save data is not JSON: ") + e.what());
+    } catch (const nlohmann::json::parse_error& e) {
+        // The reader's own message quotes what it read: after a wrong password that is binary
+        // noise, which must reach neither the log nor the dialog.
+        throw std::runtime_error("the decrypted save data is not JSON (at byte " + std::to_string(e.byte) +
+                                 "): the file was written with another password, or it is damaged");
     }
     if (!j.is_object()) throw std::runtime_error("the save data is not a JSON object");
     StringSerialization s;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "rules/singleton_component.h"
 #include "shell/save_dictionary.h"
 
@@ -16,9 +17,11 @@ namespace bolubo {
 class SaveData : public SingletonComponent<SaveData> {
 public:
     static constexpr const char* SaveFileName = "savedata.json";
-    static constexpr const char* LOAD_FAILED_MESSAGE = "セーブデータのロードに失敗しました。\n";
-    static constexpr const char* SAVE_FAILED_MESSAGE = "セーブデータの保存に失敗しました。\n";
+    static constexpr engine::TextId LOAD_FAILED_MESSAGE = engine::TextId::SaveLoadFailed;
+    static constexpr engine::TextId SAVE_FAILED_MESSAGE = engine::TextId::SaveFailed;
     static constexpr const char* INVALID_KEY_MESSAGE = "invalid key!!";
+    // Follows the reason in the load-failure dialog, before the name the file is kept under.
+    static constexpr engine::TextId KEPT_FILE_MESSAGE = engine::TextId::SaveFileKeptAside;
 
     // The password the cipher key is derived from: a deployment setting
     // (GameData::Settings().savePassword); a file opens only with the one it was written with.
@@ -61,7 +64,8 @@ public:
     class SaveDataBase {
     public:
         // Stores both and reads the file at once; a file that cannot be read leaves the store
-        // empty and shows the load-failure dialog.
+        // empty and shows the load-failure dialog, and the first save moves it aside (to
+        // KeptFileName()) instead of writing over it.
         SaveDataBase(std::string path, std::string fileName);
 
         std::string Path;      // the directory, ending in "/"
@@ -81,6 +85,9 @@ public:
         // Replaces the file atomically; on failure the previous file and the memory stay as they
         // were, the failure dialog is shown and false is returned.
         bool Save();
+        // The name an unreadable file will be kept under by the next save; empty when the load
+        // succeeded or the file has been kept already.
+        const std::string& KeptFileName() const { return keptFileName; }
 
         // The file body: Base64 of the ciphertext of the text. Throw std::runtime_error.
         static std::string Encrypt(const std::string& plainText);
@@ -95,6 +102,7 @@ public:
         void Load();
         std::string FilePath() const { return Path + FileName; }
         SaveDictionary<std::string, std::string> saveDictionary;
+        std::string keptFileName;
     };
 
     static void SetString(const std::string& key, const std::string& value);

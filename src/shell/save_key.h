@@ -15,6 +15,7 @@ struct SaveKey {
     static constexpr const char* UserName = "UserName";
     static constexpr const char* HighScore = "HighScore";
     static constexpr const char* ScoreRank = "ScoreRank";
+    static constexpr const char* Language = "Language";  // "ja" or "en"; absent: the system's
 };
 
 }  // namespace bolubo

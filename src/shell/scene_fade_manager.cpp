@@ -15,7 +15,7 @@ bool SceneFadeManager::Load(const std::string& scene, float /*interval*/, bool i
         engine::SceneManager::LoadScene(scene, engine::LoadSceneMode::Single);
         return true;
     } catch (const std::exception& e) {
-        MessageBoxManager::ShowError(LOAD_FAILED_MESSAGE, e.what(), "SceneFadeManager.Load " + scene);
+        MessageBoxManager::ShowError(engine::Tr(LOAD_FAILED_MESSAGE), e.what(), "SceneFadeManager.Load " + scene);
         return false;
     }
 }

@@ -2,13 +2,14 @@
 // The one way the game changes scenes. Lives in the manager scene and survives every change.
 #include <string>
 
+#include "platform/text.h"
 #include "rules/singleton_component.h"
 
 namespace bolubo {
 
 class SceneFadeManager : public SingletonComponent<SceneFadeManager> {
 public:
-    static constexpr const char* LOAD_FAILED_MESSAGE = "シーンの遷移に失敗しました。\n";
+    static constexpr engine::TextId LOAD_FAILED_MESSAGE = engine::TextId::SceneLoadFailed;
 
     // Plays the button sound when ButtonRing, stops the music when isStopBgm, then asks for the
     // scene; it replaces the current one at the end of this frame, so state the caller sets

@@ -19,7 +19,7 @@ void BuildOptionScene(engine::Scene& scene);
 // Shared pieces of the menu screens.
 engine::GameObject* MakeMenuCanvas(engine::Scene& scene, int backdrop);
 void AddCameraFit(engine::Scene& scene);
-engine::GameObject* MakeHeader(engine::GameObject& canvas, const char* text);
+engine::GameObject* MakeHeader(engine::GameObject& canvas, const std::string& text);
 // The round back button in the upper left corner.
 engine::GameObject* MakeReturnButton(engine::GameObject& canvas, std::function<void()> onReturn);
 // A full-screen shade that holds a pop-up panel; built hidden.

@@ -3,6 +3,7 @@
 #include "online/my_score_scene.h"
 #include "platform/assets/art_names.h"
 #include "platform/engine.h"
+#include "platform/text.h"
 #include "rules/game_data.h"
 #include "shell/camera_controller.h"
 #include "shell/credits_list.h"
@@ -56,7 +57,7 @@ void BuildSplashScene(engine::Scene& scene) {
 
 void BuildDataCheckScene(engine::Scene& scene) {
     engine::GameObject* canvas = MakeMenuCanvas(scene, 0);
-    shell_ui::MakeText(*canvas, "Text", "データを確認しています…", {{0, 0}, {900, 120}}, 52, {1, 1, 1, 1});
+    shell_ui::MakeText(*canvas, "Text", engine::Tr(engine::TextId::DataChecking), {{0, 0}, {900, 120}}, 52, {1, 1, 1, 1});
     engine::GameObject::Create("Initialize_02_DataCheck", &scene)->AddComponent<Initialize_02_DataCheck>();
 }
 
@@ -70,7 +71,7 @@ engine::GameObject* MakeMenuCanvas(engine::Scene& scene, int backdrop) {
 
 void AddCameraFit(engine::Scene& scene) { engine::GameObject::Create("CameraController", &scene)->AddComponent<CameraController>(); }
 
-engine::GameObject* MakeHeader(engine::GameObject& canvas, const char* text) {
+engine::GameObject* MakeHeader(engine::GameObject& canvas, const std::string& text) {
     engine::GameObject* band = shell_ui::MakeImage(canvas, "Header", engine::art::kPanelDark, {{0, 830}, {720, 150}});
     band->GetComponent<engine::Image>()->raycastTarget = false;
     engine::GameObject* label = shell_ui::MakeText(*band, "Text", text, {{0, 0}, {700, 140}}, 64, {1, 1, 1, 1});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Soak: many bot rounds across the four throw/input combinations, the three modes, bot skills and
 # seeds, each to game over or a frame bound, every frame's invariants checked. A round fails on
-# a non-zero exit, a crash, a sanitizer report or a summary that is not a played round.
+# a non-zero exit (the bot's progress check included), a crash, a sanitizer report or a summary
+# that is not a played round.
 # Usage: soak.sh BOLUBO ROUNDS_PER_COMBINATION FRAMES
 set -uo pipefail
 bolubo=$1 per=${2:-20} frames=${3:-3000}

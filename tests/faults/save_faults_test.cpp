@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <string>
@@ -89,7 +91,7 @@ TEST_F(SaveFaults, AFullDiskDuringASaveKeepsTheOldFileAndTellsThePlayer) {
         // Music off: the switch saves at once.
         ASSERT_TRUE(TapOn("BGMVolumeButton"));
         const std::string message = DialogMessage();
-        EXPECT_TRUE(StartsWith(message, SaveData::SAVE_FAILED_MESSAGE)) << message;
+        EXPECT_TRUE(StartsWith(message, engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) << message;
         EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
         EXPECT_EQ(ReadFile(SavePath()), before) << "the old file is untouched";
         EXPECT_EQ(Listing(disk.path()), "filler savedata.json") << "no half-written file is left";
@@ -152,7 +154,7 @@ TEST_F(SaveFaults, AReadOnlyDataDirectoryStillLoadsAndEverySaveFailsVisibly) {
     Boot(GameData::Scene_Option);
     ASSERT_TRUE(TapOn("BGMVolumeButton"));
     const std::string message = DialogMessage();
-    EXPECT_TRUE(StartsWith(message, SaveData::SAVE_FAILED_MESSAGE)) << message;
+    EXPECT_TRUE(StartsWith(message, engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) << message;
     EXPECT_EQ(ReadFile(SavePath()), before);
     EXPECT_EQ(Listing(dir), "savedata.json");
     Report("read-only data directory, played game: start-up silent, title reached; a changed setting shows \"" +
@@ -174,17 +176,17 @@ TEST_F(SaveFaults, AFirstStartInAReadOnlyDirectoryReachesTheTitleWithDefaults) {
     Boot(GameData::Scene_Splash);
     const std::set<std::string> seen = RunUntilScene(GameData::Scene_Title);
     EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
-    EXPECT_TRUE(engine::Log::Contains(SaveData::SAVE_FAILED_MESSAGE)) << "the first-run save failed and says so";
+    EXPECT_TRUE(engine::Log::Contains(engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) << "the first-run save failed and says so";
     EXPECT_EQ(SaveData::GetInt(SaveKey::BGMSetting), GameData::SETTING_SOUND_ON) << "the defaults hold in memory";
     EXPECT_EQ(SaveData::GetString(SaveKey::UserName), "No Name");
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
     std::string shown = "no dialog";
     for (const std::string& m : seen)
-        if (StartsWith(m, SaveData::SAVE_FAILED_MESSAGE)) shown = "dialog \"" + Headline(m) + "\"";
+        if (StartsWith(m, engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) shown = "dialog \"" + Headline(m) + "\"";
     EXPECT_NE(shown, "no dialog") << "the player is told that nothing could be saved";
     const std::vector<std::string> onTitle = DialogMessages();
     ASSERT_EQ(onTitle.size(), 1u) << "the dialog stays until the player closes it";
-    EXPECT_TRUE(StartsWith(onTitle.front(), SaveData::SAVE_FAILED_MESSAGE));
+    EXPECT_TRUE(StartsWith(onTitle.front(), engine::Tr(SaveData::SAVE_FAILED_MESSAGE)));
     CloseDialogs();
     EXPECT_TRUE(DialogMessages().empty());
     EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
@@ -218,12 +220,12 @@ TEST_F(SaveFaults, AFileCutShortAtAnyByteLoadsWholeOrNotAtAll) {
         SaveData::ResetStatics();
         engine::Log::ClearRecent();
         const std::vector<std::string> loadedKeys = SaveData::Keys();
-        const bool failed = engine::Log::Contains(SaveData::LOAD_FAILED_MESSAGE);
+        const bool failed = engine::Log::Contains(engine::Tr(SaveData::LOAD_FAILED_MESSAGE));
         if (failed) {
             ++failedCleanly;
             EXPECT_TRUE(loadedKeys.empty()) << "a failed load leaves the store empty";
             ASSERT_EQ(DialogMessages().size(), 1u);
-            EXPECT_TRUE(StartsWith(DialogMessage(), SaveData::LOAD_FAILED_MESSAGE));
+            EXPECT_TRUE(StartsWith(DialogMessage(), engine::Tr(SaveData::LOAD_FAILED_MESSAGE)));
         } else {
             ++loadedWhole;
             ASSERT_EQ(loadedKeys, keys) << "a load that succeeds has every entry";
@@ -240,7 +242,7 @@ TEST_F(SaveFaults, AFileCutShortAtAnyByteLoadsWholeOrNotAtAll) {
     EXPECT_EQ(failedCleanly, static_cast<int>(whole.size()) - 1);
     Report("save file cut at each of " + std::to_string(whole.size() + 1) + " lengths: " + std::to_string(loadedWhole) +
            " loaded whole (the full file, and without its final line feed), " + std::to_string(failedCleanly) +
-           " showed \"" + Headline(SaveData::LOAD_FAILED_MESSAGE) + "\" with an empty store");
+           " showed \"" + Headline(engine::Tr(SaveData::LOAD_FAILED_MESSAGE)) + "\" with an empty store");
 
     // After a failed load the next save writes a whole file again.
     WriteFile(SavePath(), whole.substr(0, whole.size() / 2));
@@ -251,28 +253,61 @@ TEST_F(SaveFaults, AFileCutShortAtAnyByteLoadsWholeOrNotAtAll) {
     EXPECT_EQ(SaveData::GetInt(SaveKey::HighScore), 7);
 }
 
-TEST_F(SaveFaults, ACutFileAtStartUpShowsTheDialogAndTheGameStartsAfresh) {
-    StoreAPlayedGame();
-    const std::string whole = ReadFile(SavePath());
-    WriteFile(SavePath(), whole.substr(0, whole.size() / 2));
-    Boot(GameData::Scene_Splash);
-    const std::set<std::string> seen = RunUntilScene(GameData::Scene_Title);
-    EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
-    std::string shown = "no dialog";
-    for (const std::string& m : seen)
-        if (StartsWith(m, SaveData::LOAD_FAILED_MESSAGE)) shown = "dialog \"" + Headline(m) + "\"";
-    EXPECT_NE(shown, "no dialog");
-    const std::vector<std::string> onTitle = DialogMessages();
-    ASSERT_EQ(onTitle.size(), 1u) << "the dialog stays until the player closes it";
-    EXPECT_TRUE(StartsWith(onTitle.front(), SaveData::LOAD_FAILED_MESSAGE));
-    CloseDialogs();
-    EXPECT_TRUE(DialogMessages().empty());
-    EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
-    // The data check wrote the first-run defaults over the unreadable file.
-    Quit();
-    EXPECT_EQ(SaveData::GetString(SaveKey::UserName), "No Name");
-    EXPECT_EQ(SaveData::GetInt(SaveKey::HighScore, -1), 0);
-    Report("save file cut in half at start-up: " + shown + " over the title until closed; the defaults replace the file");
+TEST_F(SaveFaults, AFileTheGameCannotReadAtStartUpIsKeptByteForByte) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&, const std::string& whole)> spoil;
+        const char* password;  // the one the game starts with
+    } cases[] = {
+        {"cut in half", [](const std::filesystem::path& p, const std::string& whole) { WriteFile(p, whole.substr(0, whole.size() / 2)); },
+         "quimbex"},
+        {"read with another password", [](const std::filesystem::path&, const std::string&) {}, "a-changed-password"},
+        {"from a newer version", [](const std::filesystem::path& p, const std::string&) {
+             WriteFile(p, "\xEF\xBB\xBF" + SaveData::SaveDataBase::Encrypt(R"({"keys":["HighScore","Stats"],"values":["48210",{"rounds":12}]})") + "\n");
+         }, "quimbex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quit();
+        for (const auto& e : std::filesystem::directory_iterator(scratch.path())) std::filesystem::remove_all(e.path());
+        GameData::Settings().savePassword = "quimbex";
+        StoreAPlayedGame();
+        c.spoil(SavePath(), ReadFile(SavePath()));
+        const std::string unreadable = ReadFile(SavePath());
+        GameData::Settings().savePassword = c.password;
+
+        Boot(GameData::Scene_Splash);
+        const std::set<std::string> seen = RunUntilScene(GameData::Scene_Title);
+        EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
+        std::string shown;
+        for (const std::string& m : seen)
+            if (StartsWith(m, engine::Tr(SaveData::LOAD_FAILED_MESSAGE))) shown = m;
+        ASSERT_FALSE(shown.empty()) << "the player is told";
+        const size_t at = shown.find(engine::Tr(SaveData::KEPT_FILE_MESSAGE));
+        ASSERT_NE(at, std::string::npos) << "the dialog says where the file was kept: " << shown;
+        const size_t from = at + engine::Tr(SaveData::KEPT_FILE_MESSAGE).size();
+        const std::string kept = shown.substr(from, shown.find('\n', from) - from);
+        const std::vector<std::string> onTitle = DialogMessages();
+        ASSERT_EQ(onTitle.size(), 1u) << "the dialog stays until the player closes it";
+        CloseDialogs();
+        EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
+
+        // The data check saved the first-run defaults; the old file is on disk as it was.
+        Quit();
+        EXPECT_EQ(SaveData::GetString(SaveKey::UserName), "No Name");
+        EXPECT_EQ(ReadFile(scratch.file(kept)), unreadable) << kept;
+        EXPECT_EQ(Listing(scratch.path()), "savedata.json " + kept);
+        if (std::string(c.password) != "quimbex") {
+            // With its own password back, the kept file still holds the player's progress.
+            GameData::Settings().savePassword = "quimbex";
+            std::filesystem::rename(scratch.file(kept), SavePath());
+            Quit();
+            EXPECT_EQ(SaveData::GetInt(SaveKey::HighScore), 48210);
+        }
+        Report(std::string("save file ") + c.name + " at start-up: dialog \"" + Headline(shown) +
+               "\" naming the kept file; the title opens, the old bytes stay as " + kept.substr(0, kept.find('-')) + "-…");
+    }
+    GameData::Settings().savePassword = "quimbex";
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_P(EveryStepEveryWay, ThePlayerSeesErrorReturnsToTheTitleAndTheNextVisitWork
     std::cout << "[fault] service vanished at " << step.name << " (" << VanishingService::Name(how) << "): " << seen
               << "\n";
     RecordProperty("player_saw", seen);
-    EXPECT_EQ(DialogMessage(), bolubo::MyScoreManager::ERROR_MESSAGE) << seen;
+    EXPECT_EQ(DialogMessage(), engine::Tr(bolubo::MyScoreManager::ERROR_MESSAGE)) << seen;
     // A refused connection never reaches the service; nothing is sent after the failure.
     EXPECT_EQ(service.paths().size(), static_cast<size_t>(how == Vanish::Refused ? step.request - 1 : step.request));
     EXPECT_EQ(SaveData::GetInt(SaveKey::HighScore), 900);

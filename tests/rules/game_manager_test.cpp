@@ -388,7 +388,7 @@ TEST_F(RoundLoop, TheContinueOfferRetriesAfreshWhenDeclined) {
     score().SetScore(700);
     game().OnRetryButton(false);
     ASSERT_NE(Dialog(), nullptr);
-    EXPECT_EQ(Dialog()->Message(), GameManager::RETRY_MESSAGE);
+    EXPECT_EQ(Dialog()->Message(), engine::Tr(GameManager::RETRY_MESSAGE));
     EXPECT_TRUE(engine::SceneManager::pendingScene().empty()) << "nothing happens before the answer";
     Dialog()->NoButton_OnClick();
     EXPECT_FALSE(GameData::RetryAdsFlg);

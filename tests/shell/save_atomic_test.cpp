@@ -2,15 +2,20 @@
 // memory as they were, and a process killed at any moment of a save leaves a readable file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/log.h"
 #include "shell/message_box_manager.h"
@@ -71,7 +76,7 @@ TEST_F(SaveAtomicTest, FailedWriteKeepsTheOldFileAndTheMemory) {
         SaveData::SetString("Payload", std::string(5000, 'n'));
         if (SaveData::Save()) return 10;
         if (SaveData::GetString("Payload") != std::string(5000, 'n')) return 11;
-        if (!engine::Log::Contains(SaveData::SAVE_FAILED_MESSAGE)) return 12;
+        if (!engine::Log::Contains(engine::Tr(SaveData::SAVE_FAILED_MESSAGE))) return 12;
         if (Dialogs().size() != 1) return 13;
         return 0;
     });
@@ -140,7 +145,7 @@ TEST_F(SaveAtomicTest, KilledWhileSavingLeavesOldOrNewNeverGarbage) {
         Restart();
         engine::Log::ClearRecent();
         const int generation = SaveData::GetInt("Generation", -1);
-        ASSERT_FALSE(engine::Log::Contains(SaveData::LOAD_FAILED_MESSAGE)) << "after kill " << kill;
+        ASSERT_FALSE(engine::Log::Contains(engine::Tr(SaveData::LOAD_FAILED_MESSAGE))) << "after kill " << kill;
         ASSERT_GE(generation, highest) << "after kill " << kill;
         ASSERT_EQ(SaveData::GetString("Payload"), Payload(generation)) << "after kill " << kill;
         ASSERT_TRUE(OnlyTheSaveFileIsLeft()) << "a cut-off temporary file is cleared by the next start";
@@ -148,4 +153,77 @@ TEST_F(SaveAtomicTest, KilledWhileSavingLeavesOldOrNewNeverGarbage) {
     }
     // The kills landed while saves were running, not only before the first one.
     EXPECT_GT(highest, 10);
+}
+
+TEST_F(SaveAtomicTest, StartUpClearsOnlyTemporariesWhoseWriterIsGone) {
+    ASSERT_TRUE(SaveData::Save());
+    // A child that has ended: its number names no running process.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const pid_t self = getpid();
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+
+    struct Case {
+        const char* name;
+        pid_t writer;
+        bool locked;    // the writer holds the file's lock, as it does while it writes
+        bool old;       // last written an hour ago
+        bool survives;
+    } cases[] = {
+        {"a live writer in the middle of its save", self, true, true, true},
+        {"a live writer that has just created its file", self, false, false, true},
+        {"a writer that was killed", gone, false, false, false},
+        {"an hour-old file of a number in use again", self, false, true, false},
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        const std::filesystem::path p = dir_.file("savedata.json.tmp-" + std::to_string(c.writer) + "-" + std::to_string(&c - cases));
+        WriteFile(p, "half a save");
+        if (c.old) std::filesystem::last_write_time(p, anHourAgo);
+        if (c.locked) {
+            locks.push_back(::open(p.c_str(), O_RDWR));
+            ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
+        }
+    }
+    Restart();
+    (void)SaveData::Keys();  // another instance starts and reads the store
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path p = dir_.file("savedata.json.tmp-" + std::to_string(c.writer) + "-" + std::to_string(&c - cases));
+        EXPECT_EQ(std::filesystem::exists(p), c.survives);
+    }
+    for (int fd : locks) ::close(fd);
+}
+
+TEST_F(SaveAtomicTest, AnotherInstanceStartingNeverBreaksASave) {
+    SaveData::SetInt("Generation", 0);
+    ASSERT_TRUE(SaveData::Save());
+    int toChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t saver = fork();
+    if (saver == 0) {
+        // Saves until told to stop; exits with the number of failed saves.
+        ::close(toChild[1]);
+        ::fcntl(toChild[0], F_SETFL, O_NONBLOCK);
+        int failed = 0;
+        char stop = 0;
+        for (int g = 1; ::read(toChild[0], &stop, 1) != 1; ++g) {
+            SaveData::SetInt("Generation", g);
+            if (!SaveData::Save()) ++failed;
+        }
+        _exit(std::min(failed, 100));
+    }
+    ::close(toChild[0]);
+    // Start-ups until the saver has made a few hundred saves meanwhile (or time is up).
+    int starts = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (; SaveData::GetInt("Generation") < 300 && std::chrono::steady_clock::now() < deadline; ++starts) Restart();
+    EXPECT_GE(SaveData::GetInt("Generation"), 300) << "the saver made too few saves to tell";
+    ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+    ::close(toChild[1]);
+    int status = 0;
+    waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed while another instance started " << starts << " times";
 }

@@ -116,7 +116,9 @@ struct Painter {
         SDL_RenderCopyExF(renderer, t, src, &dst, -q.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
 
-    // A picture with fixed corners stretched over an upright rectangle.
+    // A picture with fixed corners stretched over an upright rectangle. The nine pieces meet on
+    // whole pixels: each edge is rounded once and shared by the pieces on both sides of it, since
+    // a renderer that rounds each piece's position and size on its own leaves gaps between them.
     void Sliced(const SpriteTexture& s, const Quad& q, float sliceScreen) const {
         const SDL_FRect d = Box(q);
         const float k = static_cast<float>(s.width) / static_cast<float>(s.entry->width);
@@ -124,13 +126,14 @@ struct Painter {
         const float sd = std::min({sliceScreen, d.w * 0.5f, d.h * 0.5f});
         const int sx[4] = {0, st, s.width - st, s.width};
         const int sy[4] = {0, st, s.height - st, s.height};
-        const float dx[4] = {d.x, d.x + sd, d.x + d.w - sd, d.x + d.w};
-        const float dy[4] = {d.y, d.y + sd, d.y + d.h - sd, d.y + d.h};
+        auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+        const int dx[4] = {px(d.x), px(d.x + sd), px(d.x + d.w - sd), px(d.x + d.w)};
+        const int dy[4] = {px(d.y), px(d.y + sd), px(d.y + d.h - sd), px(d.y + d.h)};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                const SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-                if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer, s.texture, &src, &dst);
+                const SDL_Rect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+                if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer, s.texture, &src, &dst);
             }
     }
 };

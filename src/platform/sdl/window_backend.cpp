@@ -161,9 +161,22 @@ public:
         return saved;
     }
 
+    // Without a window manager nothing gives the window its old size and place back, nor
+    // always says that the size changed: the window keeps them itself and lays out at once.
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!full) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            if (windowed_.w > 0 && windowed_.h > 0) {
+                SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+                SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            }
+        }
+        Resize();
     }
 
     SDL_Point points() const {
@@ -179,6 +192,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     SDL_Point pixels_{0, 0};
+    SDL_Rect windowed_{0, 0, 0, 0};  // place and size before full screen
 };
 
 // Drops the last UTF-8 character of a string.

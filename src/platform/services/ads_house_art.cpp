@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/assets/art_names.h"
+#include "platform/text.h"
 
 namespace engine::house_ads {
 namespace {
@@ -18,9 +19,9 @@ constexpr Color kSkipWaiting{0.55f, 0.55f, 0.58f, 0.6f};
 constexpr Color kTestTag{0.95f, 0.2f, 0.35f, 1};
 
 const std::array<Promotion, 3> kPromotions{{
-    {"スコアアタック", "レベル1から神の領域へ。ランキングで競おう！", {0.97f, 0.55f, 0.16f, 1}},
-    {"ノーマル", "5つのステージをめぐる旅へ出かけよう！", {0.22f, 0.70f, 0.45f, 1}},
-    {"エキスパート", "速さに挑む試練。連鎖で押し返せ！", {0.55f, 0.32f, 0.88f, 1}},
+    {TextId::AdModeScoreAttack, TextId::AdHeadlineScoreAttack, {0.97f, 0.55f, 0.16f, 1}},
+    {TextId::AdModeNormal, TextId::AdHeadlineNormal, {0.22f, 0.70f, 0.45f, 1}},
+    {TextId::AdModeExpert, TextId::AdHeadlineExpert, {0.55f, 0.32f, 0.88f, 1}},
 }};
 
 GameObject* Element(Transform& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
@@ -70,14 +71,14 @@ CardView BuildCard(Transform& canvas, const Promotion& promotion, bool testMode,
     view.root = root;
     Transform& r = root->transform();
 
-    Label(*Element(r, "AdTag", {0, 1}, {40, -40}, {200, 70}, {0, 1}), "広告", 40, Lighter(kSoftInk, 0.6f), true,
+    Label(*Element(r, "AdTag", {0, 1}, {40, -40}, {200, 70}, {0, 1}), Tr(TextId::AdTag), 40, Lighter(kSoftInk, 0.6f), true,
           TextAlign::Left);
     view.countdown = Label(*Element(r, "Countdown", {1, 1}, {-40, -40}, {360, 70}, {1, 1}), "", 44, kWhite, true,
                            TextAlign::Right);
     if (testMode) {
         GameObject* tag = Element(r, "TestTag", {0.5f, 1}, {0, -40}, {300, 70}, {0.5f, 1});
         Fill(*tag, kTestTag, art::kPanel);
-        Label(*Element(tag->transform(), "Text", {0.5f, 0.5f}, {}, {300, 70}), "TEST AD", 40, kWhite, true);
+        Label(*Element(tag->transform(), "Text", {0.5f, 0.5f}, {}, {300, 70}), Tr(TextId::AdTestTag), 40, kWhite, true);
     }
 
     // The card's art carries the title, a ring of poins and its slogan; the promoted mode goes
@@ -85,12 +86,12 @@ CardView BuildCard(Transform& canvas, const Promotion& promotion, bool testMode,
     GameObject* panel = Element(r, "Panel", {0.5f, 0.5f}, {0, 60}, {960, 1500});
     Fill(*panel, kWhite, art::kAdCard);
     Transform& p = panel->transform();
-    Label(*Element(p, "Mode", {0.5f, 0.5f}, {0, -450}, {900, 100}), std::string(promotion.mode) + "モード", 76,
+    Label(*Element(p, "Mode", {0.5f, 0.5f}, {0, -450}, {900, 100}), Tr(promotion.mode), 76,
           Lighter(promotion.accent, 0.45f), true);
-    Label(*Element(p, "Headline", {0.5f, 0.5f}, {0, -530}, {900, 60}), promotion.headline, 44, kWhite, true);
+    Label(*Element(p, "Headline", {0.5f, 0.5f}, {0, -530}, {900, 60}), Tr(promotion.headline), 44, kWhite, true);
     GameObject* call = Element(p, "PlayNow", {0.5f, 0.5f}, {0, -645}, {520, 120});
     Fill(*call, promotion.accent, art::kButton);
-    Label(*Element(call->transform(), "Text", {0.5f, 0.5f}, {}, {520, 120}), "今すぐプレイ！", 56, kWhite, true);
+    Label(*Element(call->transform(), "Text", {0.5f, 0.5f}, {}, {520, 120}), Tr(TextId::AdPlayNow), 56, kWhite, true);
 
     // The sprite carries its "SKIP" lettering; it stays grey until skipping is allowed.
     GameObject* skip = Element(r, "SkipButton", {1, 0}, {-60, 60}, {280, 100}, {1, 0});
@@ -102,7 +103,7 @@ CardView BuildCard(Transform& canvas, const Promotion& promotion, bool testMode,
 
 void UpdateCard(CardView& card, float remainingSeconds, bool skippable) {
     if (Text* t = card.countdown.get())
-        t->text = "残り " + std::to_string(static_cast<int>(std::ceil(std::max(0.0f, remainingSeconds)))) + " 秒";
+        t->text = TrFormat(TextId::AdSecondsLeft, {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, remainingSeconds))))});
     if (Button* b = card.skip.get()) b->interactable = skippable;
     if (Image* face = card.skipFace.get()) face->color = skippable ? kWhite : kSkipWaiting;
 }

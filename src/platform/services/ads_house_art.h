@@ -6,6 +6,7 @@
 
 #include "platform/ads.h"
 #include "platform/engine.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 
 namespace engine::house_ads {
@@ -15,8 +16,8 @@ constexpr int kBannerCanvasOrder = 900;
 constexpr int kCardCanvasOrder = 2000;
 
 struct Promotion {
-    const char* mode;      // the mode's name as the menus show it
-    const char* headline;
+    TextId mode;      // the mode's name as the card shows it
+    TextId headline;
     Color accent;
 };
 int PromotionCount();

@@ -1,0 +1,157 @@
+#pragma once
+// The words the player reads, in the player's language. Each language has one catalogue (a table
+// of id and text in src/platform/text/); the game and the engine's own screens look texts up by id.
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class Language { Japanese, English };
+inline constexpr Language kLanguages[] = {Language::Japanese, Language::English};
+
+enum class TextId {
+    // Start-up, title, mode and stage select.
+    DataChecking,
+    TitleStart,
+    TitleScore,
+    TitleOption,
+    ModeSelectHeader,
+    ScoreAttackNote,
+    StageSelectButton,
+    StandardNote,
+    StagePopUpTitle,
+    StagePopUpModeText,
+    StageLockedAtLevel,  // {0}: the level shown to the player
+    // Options.
+    OptionHeader,
+    OptionMusic,
+    OptionSoundEffects,
+    OptionLanguage,
+    LanguageName,  // the catalogue's own language, written in it
+    OptionControls,
+    OptionReview,
+    OptionSupport,
+    OptionCredits,
+    OptionTerms,
+    OptionPrivacyPolicy,
+    OptionTradeLaw,
+    SupportTitle,
+    SupportText,
+    SupportFailure,
+    SupportRequest,
+    SupportEtc,
+    CreditsText,
+    // The support mail.
+    MailTitle,
+    MailSubjectFailure,
+    MailSubjectRequest,
+    MailSubjectEtc,
+    MailAnnounceFailure,
+    MailAnnounceRequest,
+    MailAnnounceEtc,
+    MailReplyAddressStart,
+    MailReplyAddressEnd,
+    MailCaution,
+    MailCustomerLine,  // {0}: the user id
+    MailDeviceLabel,
+    MailOsLabel,
+    MailVersionLabel,
+    // Dialogs and notices.
+    DialogYes,
+    DialogNo,
+    DialogOk,
+    SaveLoadFailed,
+    SaveFailed,
+    SceneLoadFailed,
+    SaveFileKeptAside,
+    RetryWithAd,
+    AdsPoinOffer,
+    AdsPoinError,
+    SpecialBlockNotice,
+    BorderLineHint,
+    // The round's buttons.
+    RoundShare,
+    PauseResume,
+    PauseRestart,
+    PauseToTitle,
+    // The score screen.
+    ScoreHeader,
+    ScoreRankLabel,
+    ScoreHighScoreLabel,
+    RankingTitle,
+    NameEntryTitle,
+    NameEntryPlaceholder,
+    NameEntryError,
+    SendScore,
+    OnlineError,
+    Unranked,
+    RankedAs,  // {0}: the rank
+    // Sharing.
+    ShareScore,       // {0}: the score
+    ShareScreenshot,
+    ShareScoreAttack,        // {0}: the score
+    ShareScoreAttackGod,     // {0}: the score
+    ShareNormal,             // {0}: the level shown
+    ShareNormalGod,
+    ShareExpert,
+    ShareExpertGod,
+    // House advertisements.
+    AdTag,
+    AdTestTag,
+    AdPlayNow,
+    AdSecondsLeft,  // {0}: whole seconds
+    AdModeScoreAttack,
+    AdModeNormal,
+    AdModeExpert,
+    AdHeadlineScoreAttack,
+    AdHeadlineNormal,
+    AdHeadlineExpert,
+    // Controls page.
+    ControlsHeader,
+    ControlsMoveLeft,
+    ControlsMoveRight,
+    ControlsTurn,
+    ControlsSwap,
+    ControlsThrow,
+    ControlsPause,
+    ControlsKeys,
+    ControlsPad,
+    ControlsPressKey,
+    ControlsPressButton,
+    ControlsClash,  // {0}: the key or button, {1}: the action that has it, {2}: the action being set
+    ControlsKeepOld,
+    ControlsUseNew,
+    ControlsDefaults,
+    ControlsNone,
+    Count
+};
+
+struct CatalogueEntry {
+    TextId id;
+    const char* text;
+};
+
+// The catalogue of one language, in the order it is written.
+std::span<const CatalogueEntry> CatalogueOf(Language language);
+
+// The text in the current language (empty for an id its catalogue lacks).
+const std::string& Tr(TextId id);
+const std::string& Tr(TextId id, Language language);
+// The text with {0}, {1}, ... replaced by the arguments.
+std::string TrFormat(TextId id, std::initializer_list<std::string_view> args);
+
+// Japanese until the game chooses; headless runs keep it so replays mean what they meant.
+Language CurrentLanguage();
+void SetLanguage(Language language);
+
+// "ja" and "en", as saved and as given on the command line.
+const char* LanguageCode(Language language);
+std::optional<Language> LanguageFromCode(std::string_view code);
+// The language of a POSIX locale name such as "ja_JP.UTF-8": Japanese for Japanese, English for
+// anything else, including "C" and an empty name.
+Language LanguageFromLocale(std::string_view locale);
+
+}  // namespace engine

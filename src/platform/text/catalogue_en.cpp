@@ -1,0 +1,155 @@
+// The English catalogue.
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+using enum TextId;
+
+constexpr CatalogueEntry kEnglish[] = {
+    {DataChecking, "Checking your data…"},
+    {TitleStart, "Start"},
+    {TitleScore, "Scores"},
+    {TitleOption, "Options"},
+    {ModeSelectHeader, "Select Mode"},
+    {ScoreAttackNote, "Start at level 1 and chase the high score"},
+    {StageSelectButton, "Play a stage"},
+    {StandardNote, "Normal and Expert: higher levels open more stages"},
+    {StagePopUpTitle, "Choose a stage"},
+    {StagePopUpModeText, "Choose a mode to start"},
+    {StageLockedAtLevel, "Opens at level {0}"},
+
+    {OptionHeader, "Options"},
+    {OptionMusic, "Music"},
+    {OptionSoundEffects, "Sound"},
+    {OptionLanguage, "Language"},
+    {LanguageName, "English"},
+    {OptionControls, "Controls"},
+    {OptionReview, "Write a review"},
+    {OptionSupport, "Contact us"},
+    {OptionCredits, "Credits"},
+    {OptionTerms, "Terms of use"},
+    {OptionPrivacyPolicy, "Privacy policy"},
+    {OptionTradeLaw, "Seller information"},
+    {SupportTitle, "Contact us"},
+    {SupportText, "Choose what your message is about.\nYour mail app will open."},
+    {SupportFailure, "Report a problem"},
+    {SupportRequest, "Ideas and requests"},
+    {SupportEtc, "Something else"},
+    {CreditsText, R"(Bolubo Puzzle
+
+Design, programming, graphics and sound
+The Bolubo Puzzle team
+(all pictures and sounds are made by the game itself)
+
+- Software used and its licences -
+
+SDL2 / SDL2_mixer / SDL2_ttf / SDL2_image : zlib
+cairo : LGPL 2.1 or MPL 1.1
+pixman : MIT
+FreeType : FreeType License
+fontconfig : MIT
+IPA Gothic : IPA Font License v1.0
+Box2D : MIT
+OpenSSL : Apache License 2.0
+nlohmann/json : MIT
+cpp-httplib : MIT
+spdlog / {fmt} : MIT
+CLI11 : BSD 3-Clause
+toml++ : MIT
+SQLite : Public Domain
+PostgreSQL (libpq) : PostgreSQL License
+
+The full licence texts come with each piece of software.
+
+Thank you for playing!
+)"},
+
+    {MailTitle, "[BoluboPuzzle]"},
+    {MailSubjectFailure, " Problem report"},
+    {MailSubjectRequest, " Request"},
+    {MailSubjectEtc, " Other"},
+    {MailAnnounceFailure, " Please describe the problem"},
+    {MailAnnounceRequest, " Please tell us your idea or request"},
+    {MailAnnounceEtc, " Please write your message"},
+    {MailReplyAddressStart, "Our reply will come from \""},
+    {MailReplyAddressEnd, "\". Please make sure it does not land in your spam folder.\n\n"},
+    {MailCaution, "\n\n\n---- Please do not change the lines below ----\n"},
+    {MailCustomerLine, "Customer ID : WZ{0}NP\n"},
+    {MailDeviceLabel, "Device   : "},
+    {MailOsLabel, "OS       : "},
+    {MailVersionLabel, "Ver      : "},
+
+    {DialogYes, "Yes"},
+    {DialogNo, "No"},
+    {DialogOk, "OK"},
+    {SaveLoadFailed, "The saved data could not be loaded.\n"},
+    {SaveFailed, "The data could not be saved.\n"},
+    {SaveFileKeptAside, "The unreadable file is kept, not deleted, under this name:\n"},
+    {SceneLoadFailed, "The screen could not be opened.\n"},
+    {RetryWithAd, "Watch an ad to continue where you left off?"},
+    {AdsPoinOffer, "Watch an ad for more special blocks?"},
+    {AdsPoinError, "Something went wrong. Back to the title."},
+    {SpecialBlockNotice, "More special blocks!"},
+    {BorderLineHint, "The poins race down to this line"},
+
+    {RoundShare, "Share"},
+    {PauseResume, "Resume"},
+    {PauseRestart, "Restart"},
+    {PauseToTitle, "To title"},
+
+    {ScoreHeader, "Scores"},
+    {ScoreRankLabel, "Rank"},
+    {ScoreHighScoreLabel, "High score"},
+    {RankingTitle, "Top 100"},
+    {NameEntryTitle, "Your name on the leaderboard"},
+    {NameEntryPlaceholder, "Enter a name"},
+    {NameEntryError, "This name cannot be used.\nUse 1 to 25 characters."},
+    {SendScore, "Send score"},
+    {OnlineError, "Error!"},
+    {Unranked, "Unranked !"},
+    {RankedAs, "Ranked No {0} !"},
+
+    {ShareScore, "Your score is {0}!!"},
+    {ShareScreenshot, "Screenshot!!"},
+    {ShareScoreAttack, "I scored {0} points in Bolubo Puzzle!"},
+    {ShareScoreAttackGod, "I fought the god and scored {0} points in Bolubo Puzzle!"},
+    {ShareNormal, "Bolubo Puzzle\tI reached level {0} in Normal mode!"},
+    {ShareNormalGod, "Bolubo Puzzle\tI reached level {0} in Normal mode and fought the god!"},
+    {ShareExpert, "Bolubo Puzzle\tI reached level {0} in Expert mode!"},
+    {ShareExpertGod, "Bolubo Puzzle\tI reached level {0} in Expert mode and fought the god!"},
+
+    {AdTag, "AD"},
+    {AdTestTag, "TEST AD"},
+    {AdPlayNow, "Play now!"},
+    {AdSecondsLeft, "{0} s left"},
+    {AdModeScoreAttack, "Score Attack mode"},
+    {AdModeNormal, "Normal mode"},
+    {AdModeExpert, "Expert mode"},
+    {AdHeadlineScoreAttack, "From level 1 to the realm of the god. Top the leaderboard!"},
+    {AdHeadlineNormal, "Set out on a journey through five stages!"},
+    {AdHeadlineExpert, "A trial of speed. Push back with chains!"},
+
+    {ControlsHeader, "Controls"},
+    {ControlsMoveLeft, "Move left"},
+    {ControlsMoveRight, "Move right"},
+    {ControlsTurn, "Turn"},
+    {ControlsSwap, "Swap"},
+    {ControlsThrow, "Throw"},
+    {ControlsPause, "Pause"},
+    {ControlsKeys, "Keys"},
+    {ControlsPad, "Controller"},
+    {ControlsPressKey, "Press the key to assign"},
+    {ControlsPressButton, "Press the button to assign"},
+    {ControlsClash, "{0} is used for \"{1}\".\nUse it for \"{2}\" instead?"},
+    {ControlsKeepOld, "Keep"},
+    {ControlsUseNew, "Reassign"},
+    {ControlsDefaults, "Restore defaults"},
+    {ControlsNone, "none"},
+};
+
+}  // namespace
+
+std::span<const CatalogueEntry> EnglishCatalogue() { return kEnglish; }
+
+}  // namespace engine

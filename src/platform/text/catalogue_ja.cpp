@@ -1,0 +1,155 @@
+// The Japanese catalogue: the game's first language.
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+using enum TextId;
+
+constexpr CatalogueEntry kJapanese[] = {
+    {DataChecking, "データを確認しています…"},
+    {TitleStart, "スタート"},
+    {TitleScore, "スコア"},
+    {TitleOption, "オプション"},
+    {ModeSelectHeader, "モード選択"},
+    {ScoreAttackNote, "レベル1から始めて ハイスコアに挑戦"},
+    {StageSelectButton, "ステージを選んで遊ぶ"},
+    {StandardNote, "ノーマル・エキスパート 到達レベルでステージが増えます"},
+    {StagePopUpTitle, "ステージを選んでください"},
+    {StagePopUpModeText, "モードを選んでスタート"},
+    {StageLockedAtLevel, "レベル{0}で解放"},
+
+    {OptionHeader, "オプション"},
+    {OptionMusic, "BGM"},
+    {OptionSoundEffects, "効果音"},
+    {OptionLanguage, "言語"},
+    {LanguageName, "日本語"},
+    {OptionControls, "操作設定"},
+    {OptionReview, "レビューを書く"},
+    {OptionSupport, "お問い合わせ"},
+    {OptionCredits, "クレジット"},
+    {OptionTerms, "利用規約"},
+    {OptionPrivacyPolicy, "プライバシーポリシー"},
+    {OptionTradeLaw, "特定商取引法に基づく表記"},
+    {SupportTitle, "お問い合わせ"},
+    {SupportText, "内容に合うものを選んでください。\nメールアプリが開きます。"},
+    {SupportFailure, "不具合の報告"},
+    {SupportRequest, "ご意見・ご要望"},
+    {SupportEtc, "その他"},
+    {CreditsText, R"(Bolubo Puzzle
+
+企画・プログラム・グラフィック・サウンド
+Bolubo Puzzle 開発チーム
+（絵と音はすべてゲームの中で生成しています）
+
+―― 使用しているソフトウェアとライセンス ――
+
+SDL2 / SDL2_mixer / SDL2_ttf / SDL2_image : zlib
+cairo : LGPL 2.1 または MPL 1.1
+pixman : MIT
+FreeType : FreeType License
+fontconfig : MIT
+IPAゴシック : IPA Font License v1.0
+Box2D : MIT
+OpenSSL : Apache License 2.0
+nlohmann/json : MIT
+cpp-httplib : MIT
+spdlog / {fmt} : MIT
+CLI11 : BSD 3-Clause
+toml++ : MIT
+SQLite : Public Domain
+PostgreSQL (libpq) : PostgreSQL License
+
+ライセンスの全文は各ソフトウェアの配布物にあります。
+
+遊んでくれて、ありがとう！
+)"},
+
+    {MailTitle, "【BoluboPuzzle】"},
+    {MailSubjectFailure, " 不具合"},
+    {MailSubjectRequest, " 要望"},
+    {MailSubjectEtc, " その他"},
+    {MailAnnounceFailure, " 不具合の内容をご記入ください"},
+    {MailAnnounceRequest, " ご意見・ご要望の内容をご記入ください"},
+    {MailAnnounceEtc, " その他の内容をご記入ください"},
+    {MailReplyAddressStart, "返信のメールは｢"},
+    {MailReplyAddressEnd, "｣から届きます。迷惑メール設定をしないようお願い致します。\n\n"},
+    {MailCaution, "\n\n\n----以下の内容は変更しないで下さい----\n"},
+    {MailCustomerLine, "お客様ID : WZ{0}NP\n"},
+    {MailDeviceLabel, "Device   : "},
+    {MailOsLabel, "OS       : "},
+    {MailVersionLabel, "Ver      : "},
+
+    {DialogYes, "はい"},
+    {DialogNo, "いいえ"},
+    {DialogOk, "OK"},
+    {SaveLoadFailed, "セーブデータのロードに失敗しました。\n"},
+    {SaveFailed, "セーブデータの保存に失敗しました。\n"},
+    {SaveFileKeptAside, "読み込めなかったファイルは消さずに次の名前で残します：\n"},
+    {SceneLoadFailed, "シーンの遷移に失敗しました。\n"},
+    {RetryWithAd, "広告を見て続きからプレイしますか？"},
+    {AdsPoinOffer, "広告を観て特殊ブロックを増やしますか？"},
+    {AdsPoinError, "エラーが発生しました、タイトルに戻ります。"},
+    {SpecialBlockNotice, "スペシャルブロック出現率アップ!"},
+    {BorderLineHint, "ポインはこの線まで一気に進みます"},
+
+    {RoundShare, "シェアする"},
+    {PauseResume, "つづける"},
+    {PauseRestart, "はじめから"},
+    {PauseToTitle, "タイトルへ"},
+
+    {ScoreHeader, "スコア"},
+    {ScoreRankLabel, "順位"},
+    {ScoreHighScoreLabel, "ハイスコア"},
+    {RankingTitle, "ランキング TOP 100"},
+    {NameEntryTitle, "ランキングに載せる名前"},
+    {NameEntryPlaceholder, "名前を入力"},
+    {NameEntryError, "この名前は使えません。\n1〜25文字で入力してください。"},
+    {SendScore, "スコアを送る"},
+    {OnlineError, "Error!"},
+    {Unranked, "Unranked !"},
+    {RankedAs, "Ranked No {0} !"},
+
+    {ShareScore, "あなたのスコアは{0}です！！"},
+    {ShareScreenshot, "スクリーンショット！！"},
+    {ShareScoreAttack, "Bolubo Puzzleで「 {0} 点 」取りました！"},
+    {ShareScoreAttackGod, "Bolubo Puzzleで神と戦い「 {0} 点 」取りました！"},
+    {ShareNormal, "Bolubo Puzzle\tNormalModeで「 Level{0} 」に到達しました！"},
+    {ShareNormalGod, "Bolubo Puzzle\tNormalModeで「 Level{0} 」に到達し、神と戦いました！"},
+    {ShareExpert, "Bolubo Puzzle\tExpertModeで「 Level{0} 」に到達しました！"},
+    {ShareExpertGod, "Bolubo Puzzle\tExpertModeで「 Level{0} 」に到達し、神と戦いました！"},
+
+    {AdTag, "広告"},
+    {AdTestTag, "TEST AD"},
+    {AdPlayNow, "今すぐプレイ！"},
+    {AdSecondsLeft, "残り {0} 秒"},
+    {AdModeScoreAttack, "スコアアタックモード"},
+    {AdModeNormal, "ノーマルモード"},
+    {AdModeExpert, "エキスパートモード"},
+    {AdHeadlineScoreAttack, "レベル1から神の領域へ。ランキングで競おう！"},
+    {AdHeadlineNormal, "5つのステージをめぐる旅へ出かけよう！"},
+    {AdHeadlineExpert, "速さに挑む試練。連鎖で押し返せ！"},
+
+    {ControlsHeader, "操作設定"},
+    {ControlsMoveLeft, "左へ移動"},
+    {ControlsMoveRight, "右へ移動"},
+    {ControlsTurn, "回転"},
+    {ControlsSwap, "入れ替え"},
+    {ControlsThrow, "発射"},
+    {ControlsPause, "ポーズ"},
+    {ControlsKeys, "キー"},
+    {ControlsPad, "コントローラー"},
+    {ControlsPressKey, "割り当てるキーを押してください"},
+    {ControlsPressButton, "割り当てるボタンを押してください"},
+    {ControlsClash, "{0} は「{1}」に使われています。\n「{2}」に割り当てますか？"},
+    {ControlsKeepOld, "そのまま"},
+    {ControlsUseNew, "割り当てる"},
+    {ControlsDefaults, "初期設定に戻す"},
+    {ControlsNone, "なし"},
+};
+
+}  // namespace
+
+std::span<const CatalogueEntry> JapaneseCatalogue() { return kJapanese; }
+
+}  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // What the service accepts as text: well-formed UTF-8 without control or direction-override
-// characters; display names trimmed to 1 to 25 characters; custom ids of 1 to 100 bytes.
+// characters; display names trimmed to 1 to 25 characters that show something; custom ids of
+// 1 to 100 bytes.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,13 @@ struct DisplayNameCheck {
     std::string name;
     std::optional<std::string> problem;
 };
+// Refused besides: names without a visible character (a letter, digit, punctuation or symbol
+// that draws something), and names holding default-ignorable, format, private-use, unassigned
+// or noncharacter code points.
 DisplayNameCheck CheckDisplayName(std::string_view raw);
+// The name as it looks: ICU's confusable skeleton, the same for names that read alike ("Ada"
+// in Latin and in Cyrillic letters). Two players may not hold names with one skeleton.
+std::string NameSkeleton(std::string_view name);
 std::optional<std::string> CheckCustomId(std::string_view id);
 
 }  // namespace bolubo::leaderboard

@@ -67,6 +67,7 @@ enum class TextId {
     SaveFailed,
     SceneLoadFailed,
     SaveFileKeptAside,
+    QuitConfirm,
     RetryWithAd,
     AdsPoinOffer,
     AdsPoinError,

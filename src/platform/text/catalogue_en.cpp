@@ -86,6 +86,7 @@ Thank you for playing!
     {SaveLoadFailed, "The saved data could not be loaded.\n"},
     {SaveFailed, "The data could not be saved.\n"},
     {SaveFileKeptAside, "The unreadable file is kept, not deleted, under this name:\n"},
+    {QuitConfirm, "Quit the game?"},
     {SceneLoadFailed, "The screen could not be opened.\n"},
     {RetryWithAd, "Watch an ad to continue where you left off?"},
     {AdsPoinOffer, "Watch an ad for more special blocks?"},

@@ -86,6 +86,7 @@ PostgreSQL (libpq) : PostgreSQL License
     {SaveLoadFailed, "セーブデータのロードに失敗しました。\n"},
     {SaveFailed, "セーブデータの保存に失敗しました。\n"},
     {SaveFileKeptAside, "読み込めなかったファイルは消さずに次の名前で残します：\n"},
+    {QuitConfirm, "ゲームを終了しますか？"},
     {SceneLoadFailed, "シーンの遷移に失敗しました。\n"},
     {RetryWithAd, "広告を見て続きからプレイしますか？"},
     {AdsPoinOffer, "広告を観て特殊ブロックを増やしますか？"},

@@ -32,19 +32,20 @@ mv "$pages/atlas.txt" "$pages/share.png" "$assets/"
     "$assets/font.ttf" > "$out/font.log"
 
 # The program.
-if [[ ! -f $out/build.ninja ]]; then
-    emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOLUBO_WEB_PREFIX="$prefix" \
-        -DBOLUBO_WEB_ASSETS="$assets" -DBOLUBO_TESTS=OFF -DBOLUBO_WINDOW=OFF > "$out/configure.log" 2>&1 ||
-        { cat "$out/configure.log"; exit 1; }
-fi
-ninja -C "$out" -j "$jobs" bolubo_web_app bolubo_synth_worker > "$out/build.log" 2>&1 || { grep -B2 -A12 -m3 "error\|FAILED" "$out/build.log"; exit 1; }
+emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOLUBO_WEB_PREFIX="$prefix" \
+    -DBOLUBO_WEB_ASSETS="$assets" -DBOLUBO_TESTS=OFF -DBOLUBO_WINDOW=OFF > "$out/configure.log" 2>&1 ||
+    { cat "$out/configure.log"; exit 1; }
+# The preloaded assets are packed when the program is linked: a new atlas needs a new link.
+rm -f "$out/src/app/bolubo.js"
+ninja -C "$out" -j "$jobs" bolubo bolubo_synth_worker > "$out/build.log" 2>&1 || { grep -B2 -A12 -m3 "error\|FAILED" "$out/build.log"; exit 1; }
 
 # The site: everything a static host serves.
 site=$out/site
 rm -rf "$site"
 mkdir -p "$site"
 cp "$root"/web/index.html "$root"/web/boot.js "$root"/web/manifest.webmanifest "$site/"
-cp "$out"/bolubo.js "$out"/bolubo.wasm "$out"/bolubo.data "$out"/synth.js "$out"/synth.wasm "$site/"
+cp "$out"/src/app/bolubo.js "$out"/src/app/bolubo.wasm "$out"/src/app/bolubo.data "$out"/src/platform/synth.js \
+    "$out"/src/platform/synth.wasm "$site/"
 cp "$pages"/*.png "$site/"
 page_count=$(ls "$pages"/atlas-*.png | wc -l)
 first=$(awk 'NR > 1 && ($6 == "splash_logo" || $6 == "title_logo" || $6 == "backdrop_stage_1" || $6 == "button" || $6 == "button_secondary" || $6 == "ad_banner") { if ($1 + 1 > m) m = $1 + 1 } END { print m }' "$assets/atlas.txt")

@@ -24,6 +24,7 @@
 #include "platform/share.h"
 #include "platform/url.h"
 #include "platform/web/browser_services.h"
+#include "platform/web/page_probe.h"
 #include "platform/web/text_field.h"
 
 // The page's size in CSS pixels.
@@ -78,6 +79,7 @@ struct BrowserPage::State {
         SDL_GetRendererOutputSize(renderer, &w, &h);
         pixels = {std::max(w, 1), std::max(h, 1)};
         Screen::SetSize(pixels.x, pixels.y);
+        SetProbeScale(points(), pixels);
     }
     // The current frame drawn again into a texture and written as a PNG.
     bool Capture(const std::string& path) {

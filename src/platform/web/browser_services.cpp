@@ -29,10 +29,10 @@ std::string Take(char* text) {
 
 }  // namespace
 
-EM_JS(char*, bolubo_js_user_agent, (), { return stringToNewUTF8(navigator.userAgent || "browser"); });
+EM_JS(char*, bolubo_js_user_agent, (), { return allocateUTF8(navigator.userAgent || "browser"); });
 EM_JS(char*, bolubo_js_platform, (), {
     const p = (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || "web";
-    return stringToNewUTF8("Web " + p);
+    return allocateUTF8("Web " + p);
 });
 EM_JS(int, bolubo_js_vibrate, (int ms), {
     if (typeof navigator.vibrate !== "function") return 0;

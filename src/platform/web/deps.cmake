@@ -24,9 +24,11 @@ bolubo_web_header_library(CLI11::CLI11)
 bolubo_web_header_library(tomlplusplus::tomlplusplus)
 bolubo_web_header_library(spdlog::spdlog)
 # Every target sees the header-only libraries and the C++20 pieces emscripten's library lacks
-# (coroutines in std, floating-point to_chars and from_chars).
+# (coroutines in std, floating-point to_chars and from_chars) and a Linux call of the file code.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/web/compat ${bolubo_host_include})
-add_library(bolubo_web_compat STATIC ${PROJECT_SOURCE_DIR}/src/platform/web/compat/charconv.cpp)
+add_library(bolubo_web_compat STATIC ${PROJECT_SOURCE_DIR}/src/platform/web/compat/charconv.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/web/compat/linux_calls.cpp)
+add_compile_options(-include ${PROJECT_SOURCE_DIR}/src/platform/web/compat/linux_calls.h)
 link_libraries(bolubo_web_compat)
 # spdlog without its compiled part, over fmt without its compiled part.
 target_compile_definitions(spdlog::spdlog INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
@@ -52,4 +54,6 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # Coroutines hand over to one another with tail calls (every current browser has them).
 add_compile_options(-mtail-call)
+# The compiler warns that it finds them under std::experimental: that is the point of compat/.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-mtail-call)

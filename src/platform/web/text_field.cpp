@@ -34,9 +34,9 @@ EM_JS(void, bolubo_js_field_hide, (), {
 // The input's text (malloc'd) and whether the edit ended.
 EM_JS(char*, bolubo_js_field_text, (int* ended), {
     const input = document.getElementById("bolubo-field");
-    if (!input) { HEAP32[ended >> 2] = 1; return stringToNewUTF8(""); }
+    if (!input) { HEAP32[ended >> 2] = 1; return allocateUTF8(""); }
     HEAP32[ended >> 2] = input.dataset.ended === "1" ? 1 : 0;
-    return stringToNewUTF8(input.value);
+    return allocateUTF8(input.value);
 });
 
 namespace engine::web {

@@ -42,11 +42,12 @@ add_library(bolubo_web STATIC
   ${bolubo_web}/persistent_files.cpp
   ${bolubo_web}/browser_page.cpp
   ${bolubo_web}/text_field.cpp
+  ${bolubo_web}/page_probe.cpp
   ${bolubo_web}/worker_clip_bank.cpp)
 target_include_directories(bolubo_web PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(bolubo_web PUBLIC bolubo_engine bolubo_web_sdl2_ttf bolubo_web_sdl2_mixer bolubo_web_sdl2_image bolubo_web_sdl2)
+target_link_libraries(bolubo_web PRIVATE nlohmann_json::nlohmann_json PUBLIC bolubo_engine bolubo_web_sdl2_ttf bolubo_web_sdl2_mixer bolubo_web_sdl2_image bolubo_web_sdl2)
 target_compile_definitions(bolubo_web PRIVATE BOLUBO_VERSION_CODE=${BOLUBO_VERSION_CODE} BOLUBO_VERSION="${PROJECT_VERSION}")
-target_link_options(bolubo_web PUBLIC -lidbfs.js)
+
 
 # The synthesiser alone, run in a Web Worker: the sound is made beside the game, not in its frames.
 add_executable(bolubo_synth_worker ${bolubo_web}/synth_worker.cpp
@@ -56,3 +57,13 @@ target_include_directories(bolubo_synth_worker PRIVATE ${PROJECT_SOURCE_DIR}/src
 target_link_options(bolubo_synth_worker PRIVATE -sBUILD_AS_WORKER=1 -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_bolubo_synth_render -sFILESYSTEM=0)
 set_target_properties(bolubo_synth_worker PROPERTIES OUTPUT_NAME synth SUFFIX .js)
+
+# How the program is linked for the page: the assets the page preloads into /assets, the
+# browser's file store, the exports the page's script calls.
+set(BOLUBO_WEB_ASSETS "" CACHE PATH "Folder of the files preloaded into /assets (atlas index, font, share backdrop)")
+add_library(bolubo_web_page INTERFACE)
+target_link_options(bolubo_web_page INTERFACE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js)
+if(BOLUBO_WEB_ASSETS)
+  target_link_options(bolubo_web_page INTERFACE --preload-file ${BOLUBO_WEB_ASSETS}@/assets)
+endif()

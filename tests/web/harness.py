@@ -1,0 +1,254 @@
+"""What the browser tests stand on: the built site on a local static server, the local
+leaderboard service allowing that origin, headless Chromium from Debian driven through Selenium
+and the DevTools protocol, touches on the page, the page's probe, and a small PNG reader."""
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.parse
+import urllib.request
+import zlib
+from functools import partial
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+# The page in CSS pixels: a phone held upright.
+PAGE_WIDTH, PAGE_HEIGHT, PIXEL_RATIO = 360, 640, 2
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
+    settings = None  # the deployment settings served as settings.toml
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        if self.path.split("?")[0].endswith("/settings.toml") and self.settings is not None:
+            body = self.settings.encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        super().do_GET()
+
+
+class StaticServer:
+    """The site on 127.0.0.1 (a secure origin, so the service worker runs)."""
+
+    def __init__(self, site):
+        handler = type("Handler", (QuietHandler,), {})
+        self.handler = handler
+        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), partial(handler, directory=site))
+        self.httpd.daemon_threads = True
+        self.origin = "http://127.0.0.1:%d" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def set_settings(self, text):
+        self.handler.settings = text
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class LeaderboardService:
+    """The game's own service on a free port, allowing the page's origin."""
+
+    def __init__(self, binary, origin, workdir):
+        self.proc = subprocess.Popen([binary, "--listen", "127.0.0.1:0", "--db", os.path.join(workdir, "board.sqlite"),
+                                      "--allow-origin", origin], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.proc.stdout.readline()
+        if "listening on" not in line:
+            self.close()
+            raise RuntimeError("the leaderboard service did not start: " + line)
+        self.endpoint = "http://" + line.split("listening on")[1].split()[0]
+
+    def call(self, path, body, ticket=None):
+        request = urllib.request.Request(self.endpoint + path, data=json.dumps(body).encode(), method="POST",
+                                         headers={"Content-Type": "application/json"})
+        if ticket:
+            request.add_header("Authorization", "Bearer " + ticket)
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.loads(answer.read())
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def find_program(*names):
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    raise RuntimeError("none of %s is on the PATH (install chromium and chromium-driver)" % ", ".join(names))
+
+
+class Browser:
+    """Headless Chromium with a fresh profile; touches go in through the DevTools protocol."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="bolubo-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = find_program("chromium", "chromium-browser")
+        for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
+                     "--window-size=%d,%d" % (PAGE_WIDTH, PAGE_HEIGHT), "--autoplay-policy=no-user-gesture-required"]:
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(find_program("chromedriver")), options=options)
+        self.driver.set_script_timeout(60)
+        self.cdp("Emulation.setDeviceMetricsOverride", width=PAGE_WIDTH, height=PAGE_HEIGHT,
+                 deviceScaleFactor=PIXEL_RATIO, mobile=True)
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def cdp(self, method, **params):
+        return self.driver.execute_cdp_cmd(method, params)
+
+    def open(self, origin, args=()):
+        query = "&".join("arg=" + urllib.parse.quote(str(a)) for a in args)
+        self.driver.get(origin + "/index.html" + ("?" + query if query else ""))
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait_for(self, what, script, timeout=30.0, *args):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = self.js(script, *args)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError("timed out after %.0f s waiting for %s; page said: %s" % (timeout, what, self.output()[-8:]))
+
+    def probe(self):
+        text = self.js("return window.Module && Module.calledRun && Module._bolubo_page_probe ? "
+                       "UTF8ToString(Module._bolubo_page_probe()) : null")
+        return json.loads(text) if text else None
+
+    def wait_for_scene(self, scene, timeout=30.0):
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            last = self.probe()
+            if last and last["scene"] == scene:
+                return last
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for scene %s; last probe: %s" % (scene, last))
+
+    def wait_for_button(self, name, timeout=30.0):
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            last = self.probe()
+            if last and name in last["buttons"]:
+                return last["buttons"][name]
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for button %s; last probe: %s" % (name, last))
+
+    def touch(self, kind, points):
+        self.cdp("Input.dispatchTouchEvent", type=kind, touchPoints=[{"x": x, "y": y} for x, y in points])
+
+    def tap(self, x, y, hold=0.08):
+        self.touch("touchStart", [(x, y)])
+        time.sleep(hold)
+        self.touch("touchEnd", [])
+
+    def tap_button(self, name, timeout=30.0):
+        b = self.wait_for_button(name, timeout)
+        self.tap(b["x"], b["y"])
+
+    def drag(self, start, end, seconds=0.4, steps=12):
+        self.touch("touchStart", [start])
+        for i in range(1, steps + 1):
+            time.sleep(seconds / steps)
+            t = i / steps
+            self.touch("touchMove", [(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t)])
+        time.sleep(0.05)
+        self.touch("touchEnd", [])
+
+    def output(self):
+        return self.js("return window.Module && Module.boluboOutput ? Module.boluboOutput.slice() : []") or []
+
+    def exit_code(self, timeout=120.0):
+        return self.wait_for("the run to end", "return window.Module && Module.boluboExitCode !== undefined ? "
+                             "String(Module.boluboExitCode) : null", timeout)
+
+    def summary(self):
+        for line in reversed(self.output()):
+            if line.startswith("{") and '"frames"' in line:
+                return json.loads(line)
+        raise AssertionError("the page printed no summary: %s" % self.output()[-8:])
+
+    def read_file(self, path):
+        data = self.js("try { return Array.from(FS.readFile(arguments[0])); } catch (e) { return null; }", path)
+        return bytes(data) if data is not None else None
+
+    def files_written(self, timeout=20.0):
+        self.wait_for("the files to reach IndexedDB", "const s = Module.boluboSync; return !s || (!s.running && !s.again);",
+                      timeout)
+
+    def screenshot(self, path):
+        shot = self.cdp("Page.captureScreenshot", format="png")
+        import base64
+        data = base64.b64decode(shot["data"])
+        with open(path, "wb") as f:
+            f.write(data)
+        return data
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def read_png(data):
+    """Width, height and rows of RGB(A) tuples of an 8-bit PNG (what Chromium writes)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
+            assert depth == 8 and colour in (2, 6), "only 8-bit RGB or RGBA PNGs"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows

@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium: it boots to the title, touches play a round, the round
+is drawn, saves survive a reload and move to the desktop unchanged, the score screen shows the
+local service's board, and a round recorded in the page replays natively to the same summary.
+
+usage: web_suite.py SITE_DIR NATIVE_BUILD_DIR OUT_DIR [unittest arguments]"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import PAGE_HEIGHT, PAGE_WIDTH, Browser, LeaderboardService, StaticServer, read_png  # noqa: E402
+
+SITE, NATIVE, OUT = None, None, None
+server = service = None
+workdir = tempfile.mkdtemp(prefix="bolubo-web-test-")
+
+
+def setUpModule():
+    global server, service
+    server = StaticServer(SITE)
+    service = LeaderboardService(os.path.join(NATIVE, "server", "bolubo-leaderboard"), server.origin, workdir)
+    server.set_settings('[leaderboard]\nendpoint = "%s"\n' % service.endpoint)
+
+
+def tearDownModule():
+    service.close()
+    server.close()
+
+
+def native(*args):
+    run = subprocess.run([os.path.join(NATIVE, "src", "app", "bolubo"), "--headless", *args],
+                         capture_output=True, text=True, timeout=300)
+    if run.returncode != 0:
+        raise AssertionError("native run %s failed (%d): %s" % (args, run.returncode, run.stderr[-2000:]))
+    return json.loads(run.stdout.strip().splitlines()[-1])
+
+
+class BrowserCase(unittest.TestCase):
+    def setUp(self):
+        self.browser = Browser()
+
+    def tearDown(self):
+        self.browser.close()
+
+    def start(self, *args):
+        self.browser.open(server.origin, args)
+        self.browser.wait_for("the first frame", "return window.Module && Module.boluboFirstFrame", 30)
+
+    def to_title(self):
+        return self.browser.wait_for_scene("03_Title", 30)
+
+
+class Boot(BrowserCase):
+    def test_boots_to_the_title_with_its_buttons_and_an_offline_copy(self):
+        self.start()
+        title = self.to_title()
+        for button in ("StartButton", "ScoreButton", "OptionButton"):
+            self.assertIn(button, title["buttons"])
+        # The service worker holds every file of the build once it is installed.
+        cached = self.browser.wait_for("the offline copy", """
+            return navigator.serviceWorker.ready.then(() => caches.keys()).then((keys) => keys.length ? keys : null);""", 30)
+        self.assertTrue(any(k.startswith("bolubo-") for k in cached), cached)
+
+
+class TouchRound(BrowserCase):
+    def test_touches_play_a_round_that_is_drawn_and_replays_natively(self):
+        frames = 2700
+        self.start("--record", "/bolubo/touch.rec", "--frames", frames, "--seed", 7)
+        self.to_title()
+        self.browser.tap_button("StartButton")
+        self.browser.wait_for_scene("04_SelectMode")
+        self.browser.tap_button("ScoreAttackButton")
+        self.browser.wait_for_scene("07_Main")
+        self.browser.wait_for_button("PauseButton")
+        time.sleep(4.5)  # the round's opening banners
+        launch_y = PAGE_HEIGHT * 0.83
+        # Sideways to move the pair, then up to throw it; twice, from different columns.
+        for start_x, end_x in ((PAGE_WIDTH * 0.5, PAGE_WIDTH * 0.7), (PAGE_WIDTH * 0.5, PAGE_WIDTH * 0.3)):
+            self.browser.drag((start_x, launch_y), (end_x, launch_y), seconds=0.5)
+            time.sleep(0.3)
+            self.browser.drag((end_x, launch_y), (end_x, launch_y - PAGE_HEIGHT * 0.35), seconds=0.15, steps=5)
+            time.sleep(1.5)
+
+        shot = self.browser.screenshot(os.path.join(OUT, "round.png"))
+        width, height, rows = read_png(shot)
+        self.assertEqual((width, height), (PAGE_WIDTH * 2, PAGE_HEIGHT * 2))
+        # The field: many colours, and poins of at least three of the five colours.
+        colours = {p for row in rows[::4] for p in row[::4]}
+        self.assertGreater(len(colours), 300, "the round looks blank")
+        hues = {"red": lambda r, g, b: r > 190 and g < 90 and b < 110, "blue": lambda r, g, b: b > 180 and r < 90 and g < 150,
+                "green": lambda r, g, b: g > 160 and r < 110 and b < 120, "yellow": lambda r, g, b: r > 200 and g > 170 and b < 80,
+                "purple": lambda r, g, b: r > 120 and b > 150 and g < 90}
+        seen = {name for name, test in hues.items() if sum(1 for p in colours if test(*p)) > 10}
+        self.assertGreaterEqual(len(seen), 3, "poin colours on screen: %s" % sorted(seen))
+
+        self.assertEqual(self.browser.exit_code(frames / 60 + 60), "0")
+        summary = self.browser.summary()
+        self.assertEqual(summary["scene"], "07_Main")
+        self.assertGreaterEqual(summary["throws"], 2, "the swipes did not throw: %s" % summary)
+        recording = self.browser.read_file("/bolubo/touch.rec")
+        self.assertIsNotNone(recording, "the page wrote no recording")
+        path = os.path.join(OUT, "touch.rec")
+        with open(path, "wb") as f:
+            f.write(recording)
+        self.assertEqual(native("--replay", path), summary)
+
+
+class Saves(BrowserCase):
+    def test_a_reload_keeps_the_settings_and_the_high_score_and_the_desktop_reads_the_file(self):
+        # A round the bot loses quickly (seed and skill chosen for a score above zero).
+        self.start("--bot", "--bot-skill", "0.05", "--seed", 1, "--mode", "score_attack")
+        self.assertEqual(self.browser.exit_code(90), "0")
+        high = self.browser.summary()["high_score"]
+        self.assertGreater(high, 0)
+        self.browser.files_written()
+
+        self.start()
+        self.to_title()
+        self.browser.tap_button("OptionButton")
+        self.browser.wait_for_scene("06_Option")
+        before = self.browser.wait_for_button("BGMVolumeButton")["sprite"]
+        self.browser.tap_button("BGMVolumeButton")
+        self.browser.wait_for("the music switch to turn", "return UTF8ToString(Module._bolubo_page_probe()).includes(arguments[0])",
+                              10, "icon_music_off" if "on" in before else "icon_music_on")
+        after = self.browser.wait_for_button("BGMVolumeButton")["sprite"]
+        self.assertNotEqual(before, after)
+        time.sleep(0.5)
+        self.browser.files_written()
+
+        self.start("--frames", 120)
+        self.browser.exit_code(30)
+        self.assertEqual(self.browser.summary()["high_score"], high)
+        saved = self.browser.read_file("/bolubo/savedata.json")
+        self.assertTrue(saved, "no save file after the reload")
+        desktop = os.path.join(workdir, "desktop-data")
+        os.makedirs(desktop, exist_ok=True)
+        with open(os.path.join(desktop, "savedata.json"), "wb") as f:
+            f.write(saved)
+        self.assertEqual(native("--data-dir", desktop, "--frames", 1)["high_score"], high)
+
+        self.start()
+        self.to_title()
+        self.browser.tap_button("OptionButton")
+        self.browser.wait_for_scene("06_Option")
+        self.assertEqual(self.browser.wait_for_button("BGMVolumeButton")["sprite"], after)
+
+
+class Board(BrowserCase):
+    def test_the_score_screen_lists_the_local_board(self):
+        login = service.call("/v1/login", {"titleId": "BOLUBO", "customId": "web-rival", "createAccount": True})
+        ticket = login["sessionTicket"]
+        service.call("/v1/display-name", {"titleId": "BOLUBO", "displayName": "WEB RIVAL"}, ticket)
+        service.call("/v1/statistics", {"titleId": "BOLUBO", "statistics": [{"name": "Score", "value": 424242}]}, ticket)
+        self.start()
+        self.to_title()
+        self.browser.tap_button("ScoreButton")
+        self.browser.wait_for_scene("05_MyScore")
+        self.browser.wait_for("the rival on the board",
+                              "return UTF8ToString(Module._bolubo_page_probe()).includes('WEB RIVAL')", 20)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    SITE, NATIVE, OUT = (os.path.abspath(a) for a in sys.argv[1:4])
+    os.makedirs(OUT, exist_ok=True)
+    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[4:]])

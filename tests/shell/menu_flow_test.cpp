@@ -5,6 +5,7 @@
 
 #include "platform/assets/art_names.h"
 #include "platform/assets/catalogue.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"

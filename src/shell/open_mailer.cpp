@@ -3,6 +3,7 @@
 #include "platform/device.h"
 #include "platform/url.h"
 #include "rules/game_data.h"
+#include "shell/open_or_tell.h"
 
 namespace bolubo {
 namespace {
@@ -61,7 +62,7 @@ std::string OpenMailer::SupportMailUrl(const std::string& subtitle, const std::s
 
 bool OpenMailer::OpenSupportMail(const std::string& subtitle, const std::string& announce) {
     MAIL_ADRESS = GameData::Settings().supportMailAddress;
-    return engine::Urls().Open(SupportMailUrl(subtitle, announce));
+    return OpenOrTell(SupportMailUrl(subtitle, announce));
 }
 
 }  // namespace bolubo

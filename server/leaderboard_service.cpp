@@ -29,7 +29,7 @@ HttpResponse Reply(const json& body) { return {200, Dump(body), {}}; }
 // JSON tree cost more than the rows. Plain text needs only quotes and backslashes escaped;
 // anything else stored takes the general writer.
 void AppendJsonString(std::string& out, const std::string& text) {
-    if (CheckPlainText(text)) {
+    if (WhyNotPlainText(text)) {  // not plain: the general writer
         out += Dump(json(text));
         return;
     }

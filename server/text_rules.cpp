@@ -91,7 +91,7 @@ const USpoofChecker* SpoofChecker() {
 
 }  // namespace
 
-std::optional<std::string> CheckPlainText(std::string_view text) {
+std::optional<std::string> WhyNotPlainText(std::string_view text) {
     const auto decoded = Decode(text);
     if (!decoded) return "is not valid UTF-8";
     for (const Decoded& d : *decoded)
@@ -101,7 +101,7 @@ std::optional<std::string> CheckPlainText(std::string_view text) {
 
 DisplayNameCheck CheckDisplayName(std::string_view raw) {
     DisplayNameCheck check;
-    if (auto problem = CheckPlainText(raw)) {
+    if (auto problem = WhyNotPlainText(raw)) {
         check.problem = "display name " + *problem;
         return check;
     }
@@ -153,7 +153,7 @@ std::string NameSkeleton(std::string_view name) {
 
 std::optional<std::string> CheckCustomId(std::string_view id) {
     if (id.empty() || id.size() > kCustomIdMaxBytes) return "customId must be 1 to 100 bytes";
-    if (auto problem = CheckPlainText(id)) return "customId " + *problem;
+    if (auto problem = WhyNotPlainText(id)) return "customId " + *problem;
     return std::nullopt;
 }
 

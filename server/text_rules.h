@@ -12,7 +12,7 @@ inline constexpr size_t kDisplayNameMaxCharacters = 25;
 inline constexpr size_t kCustomIdMaxBytes = 100;
 
 // Why a text was refused, or nothing when it is accepted.
-std::optional<std::string> CheckPlainText(std::string_view text);
+std::optional<std::string> WhyNotPlainText(std::string_view text);
 // The name as stored (white space trimmed at both ends), or the reason it is refused.
 struct DisplayNameCheck {
     std::string name;

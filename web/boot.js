@@ -20,9 +20,10 @@
                                                          : Object.assign(document.createElement("canvas"), {width: bitmap.width, height: bitmap.height});
     const context = canvas.getContext("2d", {willReadFrequently: true});
     context.drawImage(bitmap, 0, 0);
-    const pixels = new Uint8Array(context.getImageData(0, 0, bitmap.width, bitmap.height).data.buffer);
-    bitmap.close && bitmap.close();
-    Module.boluboAtlasPages[index] = {width: bitmap.width, height: bitmap.height, pixels: pixels};
+    const width = bitmap.width, height = bitmap.height;
+    const pixels = new Uint8Array(context.getImageData(0, 0, width, height).data.buffer);
+    if (bitmap.close) bitmap.close();
+    Module.boluboAtlasPages[index] = {width: width, height: height, pixels: pixels};
   }
 
   // The game's files folder (engine::web::kFilesFolder), filled from IndexedDB before the

@@ -169,7 +169,10 @@ int Run::Finish() {
 }
 
 int RunGame(const LaunchOptions& options, Driver& driver) {
-    Run run(options);
+    // On the heap: the browser's driver goes on stepping the run from the page's animation
+    // callback after its Loop has handed this stack frame back to the page.
+    auto owned = std::make_unique<Run>(options);
+    Run& run = *owned;
     if (auto code = run.Prepare()) return *code;
     if (auto err = driver.Open(); !err.empty()) {
         std::cerr << "bolubo: " << err << '\n';

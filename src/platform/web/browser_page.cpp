@@ -38,6 +38,9 @@ EM_JS(void, bolubo_js_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// library.js: what SDL's browser code needs of emscripten's helpers.
+extern "C" void bolubo_js_require_helpers();
+
 namespace engine::web {
 namespace {
 
@@ -120,6 +123,7 @@ BrowserPage::~BrowserPage() { Close(); }
 
 std::string BrowserPage::Open() {
     State& s = *s_;
+    bolubo_js_require_helpers();
     // The sound is made from the start, beside the game.
     s.clips = std::make_unique<sdl::ClipBank>();
     s.clips->Start(1);

@@ -29,7 +29,10 @@ target_link_options(bolubo_services PUBLIC -sFETCH=1)
 # The backend: the window backend's drawing, text, input and mixer, with the browser's own art
 # store, sound bank, services and main loop.
 set(bolubo_sdl_dir ${CMAKE_CURRENT_SOURCE_DIR}/sdl)
-add_library(bolubo_web STATIC
+# The synthesiser is plain C++ (music plays as a stream from its score, in the mixer's callback).
+file(GLOB bolubo_web_synth_sources CONFIGURE_DEPENDS ${bolubo_sdl_dir}/synth/*.cpp)
+add_library(bolubo_web STATIC ${bolubo_web_synth_sources}
+  ${bolubo_sdl_dir}/art/transform.cpp
   ${bolubo_sdl_dir}/frame_renderer.cpp
   ${bolubo_sdl_dir}/transform_cache.cpp
   ${bolubo_sdl_dir}/input_collector.cpp
@@ -50,9 +53,8 @@ target_compile_definitions(bolubo_web PRIVATE BOLUBO_VERSION_CODE=${BOLUBO_VERSI
 
 
 # The synthesiser alone, run in a Web Worker: the sound is made beside the game, not in its frames.
-add_executable(bolubo_synth_worker ${bolubo_web}/synth_worker.cpp
-  ${bolubo_sdl_dir}/synth/synth.cpp ${bolubo_sdl_dir}/synth/music.cpp ${bolubo_sdl_dir}/synth/effects.cpp
-  ${bolubo_sdl_dir}/synth/voices.cpp ${CMAKE_CURRENT_SOURCE_DIR}/assets/catalogue.cpp)
+add_executable(bolubo_synth_worker ${bolubo_web}/synth_worker.cpp ${bolubo_web_synth_sources}
+  ${CMAKE_CURRENT_SOURCE_DIR}/assets/catalogue.cpp)
 target_include_directories(bolubo_synth_worker PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_options(bolubo_synth_worker PRIVATE -sBUILD_AS_WORKER=1 -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_bolubo_synth_render -sFILESYSTEM=0)
@@ -63,7 +65,8 @@ set_target_properties(bolubo_synth_worker PROPERTIES OUTPUT_NAME synth SUFFIX .j
 set(BOLUBO_WEB_ASSETS "" CACHE PATH "Folder of the files preloaded into /assets (atlas index, font, share backdrop)")
 add_library(bolubo_web_page INTERFACE)
 target_link_options(bolubo_web_page INTERFACE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js)
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
+  --js-library ${bolubo_web}/library.js)
 if(BOLUBO_WEB_ASSETS)
   target_link_options(bolubo_web_page INTERFACE --preload-file ${BOLUBO_WEB_ASSETS}@/assets)
 endif()

@@ -1,7 +1,7 @@
-// The sound bank of the browser build: the clips are rendered by the synthesiser in a Web Worker
-// (synth.js), in the desktop's order, one request each; each answer is copied in between frames.
-// Until a clip has come back it is not ready, as on the desktop: an effect is skipped and music
-// plays silence at the right position.
+// The sound bank of the browser build: the synthesiser in a Web Worker (synth.js) renders the
+// effects and measures the music tracks, in the desktop's order, one request each; each answer is
+// taken in between frames. Until a clip has come back it is not ready, as on the desktop: an
+// effect is skipped and music plays silence at the right position.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -9,12 +9,14 @@
 
 #include "platform/log.h"
 #include "platform/sdl/clip_bank.h"
+#include "platform/web/synth_message.h"
 
 namespace engine::sdl {
 namespace {
 
 constexpr const char* kWorkerScript = "synth.js";
 worker_handle g_worker = 0;
+bool g_running = false;  // handles count from 0
 
 int MusicPriority(const std::string& name) {
     const char* order[] = {"TitleBgm", "MainBgm", "LastStageBgm_1", "LastStageBgm_2"};
@@ -27,8 +29,8 @@ int MusicPriority(const std::string& name) {
 
 ClipBank::~ClipBank() {
     stop_ = true;
-    if (g_worker) emscripten_destroy_worker(g_worker);  // answers still on their way are dropped
-    g_worker = 0;
+    if (g_running) emscripten_destroy_worker(g_worker);  // answers still on their way are dropped
+    g_running = false;
 }
 
 void ClipBank::Start(unsigned /*threads: the worker is one of its own*/) {
@@ -43,10 +45,7 @@ void ClipBank::Start(unsigned /*threads: the worker is one of its own*/) {
         return MusicPriority(a->clip.name) < MusicPriority(b->clip.name);
     });
     g_worker = emscripten_create_worker(kWorkerScript);
-    if (!g_worker) {
-        LogError("the sound worker did not start: the game plays without sound");
-        return;
-    }
+    g_running = true;
     const auto& catalogue = assets::AudioCatalogue();
     for (auto& slot : slots_) {
         const auto at = std::find_if(catalogue.begin(), catalogue.end(), [&](const auto& c) { return c.name == slot->clip.name; });
@@ -54,18 +53,38 @@ void ClipBank::Start(unsigned /*threads: the worker is one of its own*/) {
         // The answer arrives on the main thread between frames.
         em_worker_callback_func done = [](char* data, int size, void* arg) {
             auto* s = static_cast<Slot*>(arg);
-            s->pcm.samples.resize(static_cast<size_t>(std::max(size, 0)) / sizeof(int16_t));
-            if (size > 0) std::memcpy(s->pcm.samples.data(), data, s->pcm.samples.size() * sizeof(int16_t));
+            const size_t bytes = static_cast<size_t>(std::max(size, 0));
+            if (s->clip.music) {
+                auto levels = web::UnpackLevels(data, bytes);
+                if (!levels) {
+                    LogWarning("the sound worker sent no measure of " + s->clip.name);
+                    return;
+                }
+                s->levels = std::make_shared<const synth::TrackLevels>(std::move(*levels));
+            } else {
+                s->pcm.samples.resize(bytes / sizeof(int16_t));
+                if (bytes) std::memcpy(s->pcm.samples.data(), data, s->pcm.samples.size() * sizeof(int16_t));
+            }
             s->ready.store(true, std::memory_order_release);
         };
         emscripten_call_worker(g_worker, "bolubo_synth_render", reinterpret_cast<char*>(&index), sizeof index, done, slot.get());
     }
 }
 
-const synth::Pcm* ClipBank::Find(std::string_view name) const {
+const ClipBank::Slot* ClipBank::SlotOf(std::string_view name) const {
     for (const auto& s : slots_)
-        if (s->clip.name == name) return s->ready.load(std::memory_order_acquire) ? &s->pcm : nullptr;
+        if (s->clip.name == name) return s->ready.load(std::memory_order_acquire) ? s.get() : nullptr;
     return nullptr;
+}
+
+const synth::Pcm* ClipBank::Find(std::string_view name) const {
+    const Slot* s = SlotOf(name);
+    return s && !s->clip.music ? &s->pcm : nullptr;
+}
+
+std::shared_ptr<const synth::TrackLevels> ClipBank::Levels(std::string_view name) const {
+    const Slot* s = SlotOf(name);
+    return s && s->clip.music ? s->levels : nullptr;
 }
 
 }  // namespace engine::sdl

@@ -1,0 +1,60 @@
+// The window of the browser build: the page. Frames come from the browser's animation callback
+// (emscripten's main loop), so Loop hands the run to it and does not return; when the run ends
+// (a frame limit, a replay's end), the callback finishes it as RunGame would after Loop.
+#include <emscripten.h>
+
+#include "app/window_driver.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/web/browser_page.h"
+#include "platform/web/persistent_files.h"
+#include "platform/web/web_assets.h"
+#include "rules/game_data.h"
+
+namespace bolubo::app {
+namespace {
+
+class BrowserDriver final : public Driver {
+public:
+    explicit BrowserDriver(const std::string& filesDir) : files_(filesDir), page_(files_) {}
+
+    std::string Open() override { return page_.Open(); }
+
+    void Loop(Run& run) override {
+        run_ = &run;
+        // The page keeps this frame of the stack: the loop runs from the browser from now on.
+        emscripten_set_main_loop_arg([](void* self) { static_cast<BrowserDriver*>(self)->Turn(); }, this, 0, true);
+    }
+
+    int Close() override {
+        page_.Close();
+        return kExitOk;
+    }
+
+private:
+    void Turn() {
+        if (page_.Turn([this](const engine::InputFrame& live, bool draw) { return run_->Frame(live, draw); })) return;
+        emscripten_cancel_main_loop();
+        engine::LogInfo("the run ended after " + std::to_string(engine::Time::frameCount()) + " frames");
+        const int code = run_->Finish();
+        const int closed = Close();
+        EM_ASM({ if (Module.onExit) Module.onExit($0); }, code != kExitOk ? code : closed);
+    }
+
+    engine::web::PersistentFiles files_;
+    engine::web::BrowserPage page_;
+    Run* run_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> MakeWindowDriver(const LaunchOptions& options, std::string& error) {
+    if (!options.screenshots.empty() || options.fast) {
+        error = "--screenshot and --fast are for the desktop window; the page draws in real time";
+        return nullptr;
+    }
+    const std::string& dir = GameData::Settings().filesDir;
+    return std::make_unique<BrowserDriver>(dir.empty() ? engine::web::kFilesFolder : dir);
+}
+
+}  // namespace bolubo::app

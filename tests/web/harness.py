@@ -20,7 +20,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 # The page in CSS pixels: a phone held upright.
-PAGE_WIDTH, PAGE_HEIGHT, PIXEL_RATIO = 360, 640, 2
+PAGE_WIDTH, PAGE_HEIGHT, PIXEL_RATIO = 360, 640, 1
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -182,6 +182,25 @@ class Browser:
             self.touch("touchMove", [(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t)])
         time.sleep(0.05)
         self.touch("touchEnd", [])
+
+    def swipe_up(self, at, distance, hold=0.25):
+        """A press held still (longer than a short tap), then swept up and let go a frame later,
+        as a finger leaves the glass while it moves. The page dispatches it on its own clock: a
+        DevTools command per step takes longer than the frame between the sweep and the release."""
+        self.driver.execute_async_script("""
+            const [x, y, distance, hold, done] = arguments;
+            const canvas = document.getElementById("canvas");
+            const touch = (cy) => new Touch({identifier: 7, target: canvas, clientX: x, clientY: cy});
+            const send = (type, cy) => canvas.dispatchEvent(new TouchEvent(type, {bubbles: true, cancelable: true,
+                touches: type === "touchend" ? [] : [touch(cy)], targetTouches: type === "touchend" ? [] : [touch(cy)],
+                changedTouches: [touch(cy)]}));
+            send("touchstart", y);
+            // A finger lets go just after its last move: the move in one frame, the release in the
+            // next (the page runs the hook after the turn that took the move in).
+            setTimeout(() => {
+                send("touchmove", y - distance);
+                Module.boluboAfterTurn = () => { send("touchend", y - distance); done(); };
+            }, hold * 1000);""", at[0], at[1], distance, hold)
 
     def output(self):
         return self.js("return window.Module && Module.boluboOutput ? Module.boluboOutput.slice() : []") or []

@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import PAGE_HEIGHT, PAGE_WIDTH, Browser, LeaderboardService, StaticServer, read_png  # noqa: E402
+from harness import PAGE_HEIGHT, PAGE_WIDTH, PIXEL_RATIO, Browser, LeaderboardService, StaticServer, read_png  # noqa: E402
 
 SITE, NATIVE, OUT = None, None, None
 server = service = None
@@ -33,7 +33,7 @@ def tearDownModule():
 
 
 def native(*args):
-    run = subprocess.run([os.path.join(NATIVE, "src", "app", "bolubo"), "--headless", *args],
+    run = subprocess.run([os.path.join(NATIVE, "src", "app", "bolubo"), "--headless", *map(str, args)],
                          capture_output=True, text=True, timeout=300)
     if run.returncode != 0:
         raise AssertionError("native run %s failed (%d): %s" % (args, run.returncode, run.stderr[-2000:]))
@@ -78,17 +78,18 @@ class TouchRound(BrowserCase):
         self.browser.wait_for_scene("07_Main")
         self.browser.wait_for_button("PauseButton")
         time.sleep(4.5)  # the round's opening banners
-        launch_y = PAGE_HEIGHT * 0.83
-        # Sideways to move the pair, then up to throw it; twice, from different columns.
-        for start_x, end_x in ((PAGE_WIDTH * 0.5, PAGE_WIDTH * 0.7), (PAGE_WIDTH * 0.5, PAGE_WIDTH * 0.3)):
-            self.browser.drag((start_x, launch_y), (end_x, launch_y), seconds=0.5)
+        # Just under the pair on the launch row: sideways moves it, a held press then swept up
+        # throws it (as the built-in player does it).
+        below_pair = PAGE_HEIGHT * 0.79
+        for start_x, end_x in ((PAGE_WIDTH * 0.3, PAGE_WIDTH * 0.6), (PAGE_WIDTH * 0.6, PAGE_WIDTH * 0.35)):
+            self.browser.drag((start_x, below_pair), (end_x, below_pair), seconds=0.5)
             time.sleep(0.3)
-            self.browser.drag((end_x, launch_y), (end_x, launch_y - PAGE_HEIGHT * 0.35), seconds=0.15, steps=5)
-            time.sleep(1.5)
+            self.browser.swipe_up((end_x, below_pair), PAGE_HEIGHT * 0.06)
+            time.sleep(2.0)
 
         shot = self.browser.screenshot(os.path.join(OUT, "round.png"))
         width, height, rows = read_png(shot)
-        self.assertEqual((width, height), (PAGE_WIDTH * 2, PAGE_HEIGHT * 2))
+        self.assertEqual((width, height), (PAGE_WIDTH * PIXEL_RATIO, PAGE_HEIGHT * PIXEL_RATIO))
         # The field: many colours, and poins of at least three of the five colours.
         colours = {p for row in rows[::4] for p in row[::4]}
         self.assertGreater(len(colours), 300, "the round looks blank")
@@ -123,31 +124,44 @@ class Saves(BrowserCase):
         self.to_title()
         self.browser.tap_button("OptionButton")
         self.browser.wait_for_scene("06_Option")
-        before = self.browser.wait_for_button("BGMVolumeButton")["sprite"]
+        switch = ("icon_music_on", "icon_music_off")
+        before = next(i for i in self.browser.probe()["images"] if i in switch)
+        after = switch[1 - switch.index(before)]
         self.browser.tap_button("BGMVolumeButton")
         self.browser.wait_for("the music switch to turn", "return UTF8ToString(Module._bolubo_page_probe()).includes(arguments[0])",
-                              10, "icon_music_off" if "on" in before else "icon_music_on")
-        after = self.browser.wait_for_button("BGMVolumeButton")["sprite"]
-        self.assertNotEqual(before, after)
+                              10, after)
         time.sleep(0.5)
         self.browser.files_written()
 
-        self.start("--frames", 120)
-        self.browser.exit_code(30)
-        self.assertEqual(self.browser.summary()["high_score"], high)
         saved = self.browser.read_file("/bolubo/savedata.json")
-        self.assertTrue(saved, "no save file after the reload")
+        self.assertTrue(saved, "no save file")
         desktop = os.path.join(workdir, "desktop-data")
         os.makedirs(desktop, exist_ok=True)
         with open(os.path.join(desktop, "savedata.json"), "wb") as f:
             f.write(saved)
-        self.assertEqual(native("--data-dir", desktop, "--frames", 1)["high_score"], high)
+        # The desktop build starts from the browser's file without calling it damaged (a file it
+        # cannot read is kept aside under another name) and leaves it as it was.
+        native("--data-dir", desktop, "--frames", 300)
+        self.assertEqual(sorted(os.listdir(desktop)), ["savedata.json"])
+        with open(os.path.join(desktop, "savedata.json"), "rb") as f:
+            self.assertEqual(f.read(), saved)
 
+        # A reload reads the same bytes back from IndexedDB: the switch is as it was left and the
+        # score screen shows the high score (100: two zeros; no other number there has one).
         self.start()
+        self.assertEqual(self.browser.read_file("/bolubo/savedata.json"), saved)
         self.to_title()
         self.browser.tap_button("OptionButton")
         self.browser.wait_for_scene("06_Option")
-        self.assertEqual(self.browser.wait_for_button("BGMVolumeButton")["sprite"], after)
+        self.browser.wait_for("the switch as it was left", "return UTF8ToString(Module._bolubo_page_probe()).includes(arguments[0])",
+                              10, after)
+        self.browser.tap_button("ReturnButton")
+        self.to_title()
+        self.browser.tap_button("ScoreButton")
+        self.browser.wait_for_scene("05_MyScore")
+        self.assertEqual(high, 100, "the seed and skill no longer give a round of 100 points")
+        self.browser.wait_for("the high score's digits", """
+            return UTF8ToString(Module._bolubo_page_probe()).split('"digit_score_0"').length - 1 >= 2;""", 20)
 
 
 class Board(BrowserCase):

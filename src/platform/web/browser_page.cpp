@@ -41,6 +41,15 @@ EM_JS(void, bolubo_js_first_frame, (), {
 // library.js: what SDL's browser code needs of emscripten's helpers.
 extern "C" void bolubo_js_require_helpers();
 
+// A script that must act between two frames (a test's finger leaving the glass) sets
+// Module.boluboAfterTurn; it runs once, after the frames of this turn.
+EM_JS(void, bolubo_js_after_turn, (), {
+    const hook = Module.boluboAfterTurn;
+    if (!hook) return;
+    Module.boluboAfterTurn = null;
+    hook();
+});
+
 namespace engine::web {
 namespace {
 
@@ -216,6 +225,7 @@ bool BrowserPage::Turn(const StepFunction& step) {
     }
     s.textures->AdoptPainted(kUploadsPerTurn);
     s.files.WriteBackIfChanged();
+    bolubo_js_after_turn();
     return running;
 }
 

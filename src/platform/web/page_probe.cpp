@@ -1,6 +1,6 @@
 // What the page shows, for the browser tests and anyone debugging a phone: the frame, the scene,
-// the texts drawn and the buttons a player could press, with their centres in page pixels and
-// the picture each shows (a switch shows its state).
+// the texts and pictures drawn (a switch shows its state in its picture) and the buttons a
+// player could press, with their centres in page pixels.
 // The page's script reads it with Module.ccall("bolubo_page_probe", "string").
 #include <emscripten.h>
 
@@ -32,10 +32,12 @@ std::string ProbeJson() {
     Scene* scene = SceneManager::activeScene();
     j["scene"] = scene ? scene->name() : "";
     auto texts = nlohmann::ordered_json::array();
+    auto images = nlohmann::ordered_json::array();
     auto buttons = nlohmann::ordered_json::object();
     for (GameObject* g : UI::DrawList()) {
         if (!g->activeInHierarchy()) continue;
         if (auto* t = g->GetComponent<Text>(); t && t->isActiveAndEnabled() && !t->text.empty()) texts.push_back(t->text);
+        if (auto* i = g->GetComponent<Image>(); i && i->isActiveAndEnabled() && !i->sprite.empty()) images.push_back(i->sprite);
         auto* button = g->GetComponent<Button>();
         auto* rect = g->GetComponent<RectTransform>();
         if (!button || !rect || !button->interactable || !button->isActiveAndEnabled()) continue;
@@ -45,6 +47,7 @@ std::string ProbeJson() {
                               {"sprite", image ? image->sprite : ""}};
     }
     j["texts"] = texts;
+    j["images"] = images;
     j["buttons"] = buttons;
     return j.dump();
 }
@@ -56,3 +59,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bolubo_page_probe() {
     last = engine::web::ProbeJson();
     return last.c_str();
 }
+
+// The frames stepped so far, cheaply, for scripts that must act between two frames.
+extern "C" EMSCRIPTEN_KEEPALIVE double bolubo_frame_count() { return static_cast<double>(engine::Time::frameCount()); }

@@ -166,7 +166,7 @@ class Saves(BrowserCase):
 
 class Board(BrowserCase):
     def test_the_score_screen_lists_the_local_board(self):
-        login = service.call("/v1/login", {"titleId": "BOLUBO", "customId": "web-rival", "createAccount": True})
+        login = service.call("/v1/login", {"titleId": "BOLUBO", "customId": "web-rival-player-0001", "createAccount": True})
         ticket = login["sessionTicket"]
         service.call("/v1/display-name", {"titleId": "BOLUBO", "displayName": "WEB RIVAL"}, ticket)
         service.call("/v1/statistics", {"titleId": "BOLUBO", "statistics": [{"name": "Score", "value": 424242}]}, ticket)

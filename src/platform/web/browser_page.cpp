@@ -41,6 +41,17 @@ EM_JS(void, bolubo_js_first_frame, (), {
 // library.js: what SDL's browser code needs of emscripten's helpers.
 extern "C" void bolubo_js_require_helpers();
 
+// How long each turn's work took (events, the game's steps, drawing), for the benchmark's
+// longest-frame row and anyone profiling a phone: Module.boluboTurns.
+EM_JS(void, bolubo_js_turn_took, (double ms, int steps), {
+    const t = Module.boluboTurns || (Module.boluboTurns = {turns: 0, steps: 0, over50: 0, longest: 0, total: 0});
+    t.turns++;
+    t.steps += steps;
+    t.total += ms;
+    if (ms > 50) t.over50++;
+    if (ms > t.longest) t.longest = ms;
+});
+
 // A script that must act between two frames (a test's finger leaving the glass) sets
 // Module.boluboAfterTurn; it runs once, after the frames of this turn.
 EM_JS(void, bolubo_js_after_turn, (), {
@@ -188,6 +199,7 @@ std::string BrowserPage::Open() {
 
 bool BrowserPage::Turn(const StepFunction& step) {
     State& s = *s_;
+    const double began = emscripten_get_now();
     s.step = &step;
     bool running = true;
     SDL_Event e;
@@ -225,6 +237,7 @@ bool BrowserPage::Turn(const StepFunction& step) {
     }
     s.textures->AdoptPainted(kUploadsPerTurn);
     s.files.WriteBackIfChanged();
+    bolubo_js_turn_took(emscripten_get_now() - began, steps);
     bolubo_js_after_turn();
     return running;
 }

@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""The browser build beside the desktop build: bytes of a first visit, navigation to the first
+drawn frame in headless Chromium, game logic per frame (the same program under node against the
+native one), and the longest frames of a minute of the built-in player in the page.
+
+usage: web_bench.py SITE_DIR NATIVE_BUILD_DIR"""
+import gzip
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from harness import Browser, StaticServer  # noqa: E402
+
+MB = 1e6
+
+
+def first_visit_bytes(site):
+    """What a first visit downloads: every file the service worker keeps (all of the build),
+    gzip -9 as a static host would send it (PNG and the font barely shrink)."""
+    raw = packed = 0
+    for name in sorted(os.listdir(site)):
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        raw += len(data)
+        packed += min(len(data), len(gzip.compress(data, 9)))
+    return raw, packed
+
+
+def first_frames(server, loads=5):
+    """Milliseconds from navigation to the first drawn frame: fresh profiles (nothing cached),
+    then reloads served by the service worker."""
+    fresh, cached = [], []
+    for _ in range(loads):
+        b = Browser()
+        try:
+            for target in (fresh, cached):
+                b.open(server.origin)
+                target.append(b.wait_for("the first frame", "return window.Module && Module.boluboFirstFrame", 30))
+                if target is fresh:
+                    b.wait_for("the offline copy", "return navigator.serviceWorker.controller || "
+                               "navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => k.length > 0)", 30)
+        finally:
+            b.close()
+    return statistics.median(fresh), statistics.median(cached), max(fresh)
+
+
+def per_frame(command, frames):
+    """Seconds per frame of a bot round, without the start-up: two lengths, the difference."""
+    times = []
+    for n in (frames // 4, frames):
+        best = None
+        for _ in range(3):
+            started = time.perf_counter()
+            subprocess.run(command + ["--headless", "--bot", "--mode", "score_attack", "--seed", "3", "--frames", str(n)],
+                           check=True, capture_output=True)
+            took = time.perf_counter() - started
+            best = took if best is None else min(best, took)
+        times.append(best)
+    return (times[1] - times[0]) / (frames - frames // 4)
+
+
+def bot_minute(server):
+    b = Browser()
+    try:
+        b.open(server.origin, ["--bot", "--bot-skill", "1", "--mode", "score_attack", "--seed", "3", "--frames", "3900"])
+        b.exit_code(180)
+        return b.js("return Module.boluboTurns")
+    finally:
+        b.close()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    site, native = (os.path.abspath(a) for a in sys.argv[1:])
+    rows = []
+    raw, packed = first_visit_bytes(site)
+    rows.append(("first visit, bytes (gzip -9)", "%.2f MB (%.2f MB as files)" % (packed / MB, raw / MB), "<= 6 MB", packed <= 6 * MB))
+    server = StaticServer(site)
+    try:
+        fresh, cached, worst = first_frames(server)
+        rows.append(("navigation to first frame, first visit (median of 5)", "%.0f ms (worst %.0f)" % (fresh, worst), "<= 1500 ms",
+                     fresh <= 1500))
+        rows.append(("navigation to first frame, from the offline copy", "%.0f ms" % cached, "", None))
+        node = ["node", "--no-experimental-fetch", os.path.join(site, "bolubo.js")]
+        web = per_frame(node, 12000)
+        desk = per_frame([os.path.join(native, "src", "app", "bolubo")], 12000)
+        rows.append(("game logic per frame, bot round: browser build (node) / desktop", "%.1f us / %.1f us = %.2fx" % (
+            web * 1e6, desk * 1e6, web / desk), "<= 2x", web / desk <= 2))
+        turns = bot_minute(server)
+        rows.append(("a minute of bot play in the page: longest frame", "%.1f ms (%d of %d frames over 50 ms, mean %.2f ms)" % (
+            turns["longest"], turns["over50"], turns["turns"], turns["total"] / max(turns["turns"], 1)), "none over 50 ms",
+            turns["over50"] == 0))
+    finally:
+        server.close()
+    width = max(len(r[0]) for r in rows)
+    print("%-*s  %-48s  %-16s  %s" % (width, "browser build", "measured", "target", "met"))
+    for name, value, target, met in rows:
+        print("%-*s  %-48s  %-16s  %s" % (width, name, value, target, "" if met is None else ("yes" if met else "NO")))
+    return 0 if all(r[3] is not False for r in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

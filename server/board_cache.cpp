@@ -51,6 +51,13 @@ std::vector<BoardRow> BoardCache::Fetch(Store& store, const std::string& statist
     return rows;
 }
 
+std::optional<std::vector<BoardRow>> BoardCache::Cached(const std::string& statistic, int64_t start, int count) {
+    auto it = boards_.find(statistic);
+    if (maxAge_ <= 0 || it == boards_.end() || start + count > depth_) return std::nullopt;
+    Board& board = *it->second;
+    return Slice(board, board.version.load(), start, count);
+}
+
 void BoardCache::Invalidate(const std::string& statistic) {
     if (auto it = boards_.find(statistic); it != boards_.end()) it->second->version++;
 }

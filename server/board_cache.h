@@ -25,6 +25,8 @@ public:
 
     // Rows [start, start + count) of the board, from the copy or from the store.
     std::vector<BoardRow> Fetch(Store& store, const std::string& statistic, int64_t start, int count);
+    // The rows from the copy when it is fresh; nothing when the store would have to be read.
+    std::optional<std::vector<BoardRow>> Cached(const std::string& statistic, int64_t start, int count);
     // Called after an update of the statistic has been committed.
     void Invalidate(const std::string& statistic);
 

@@ -348,28 +348,26 @@ HttpResponse Service::FetchLeaderboard(const Call& call) {
     const std::optional<int64_t> count = IntegerWithin(call.body["maxResults"], 1, kMaxResultsPerFetch);
     if (!count) return Error(400, "invalid_max_results", "maxResults must be 1 to 100");
 
-    std::vector<BoardRow> rows;
-    if (call.atOnce) {
-        auto cached = boards_.Cached(statistic, *start, static_cast<int>(*count));
-        if (!cached) throw NeedsStore{};
-        rows = std::move(*cached);
-    } else {
-        rows = boards_.Fetch(store_, statistic, *start, static_cast<int>(*count));
-    }
     // The same bytes a JSON tree would give: members in name order.
-    std::string body = "{\"entries\":[";
-    body.reserve(body.size() + rows.size() * 112 + 2);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) body.push_back(',');
-        body += "{\"displayName\":";
-        AppendJsonString(body, rows[i].displayName);
-        body += ",\"playerId\":";
-        AppendJsonString(body, rows[i].playerId);
-        body += ",\"position\":" + std::to_string(*start + static_cast<int64_t>(i));
-        body += ",\"value\":" + std::to_string(rows[i].value) + "}";
-    }
-    body += "]}";
-    return {200, std::move(body), {}};
+    auto render = [](const std::vector<BoardRow>& rows, int64_t from) {
+        std::string body = "{\"entries\":[";
+        body.reserve(body.size() + rows.size() * 112 + 2);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0) body.push_back(',');
+            body += "{\"displayName\":";
+            AppendJsonString(body, rows[i].displayName);
+            body += ",\"playerId\":";
+            AppendJsonString(body, rows[i].playerId);
+            body += ",\"position\":" + std::to_string(from + static_cast<int64_t>(i));
+            body += ",\"value\":" + std::to_string(rows[i].value) + "}";
+        }
+        body += "]}";
+        return body;
+    };
+    const int n = static_cast<int>(*count);
+    if (auto cached = boards_.CachedAnswer(statistic, *start, n, render)) return {200, std::move(*cached), {}};
+    if (call.atOnce) throw NeedsStore{};
+    return {200, render(boards_.Fetch(store_, statistic, *start, n), *start), {}};
 }
 
 bool Service::IsKnownStatistic(const std::string& name) const {

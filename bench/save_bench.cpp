@@ -1,6 +1,8 @@
-// The save store with a dozen entries, as the game keeps it: Save (key derivation, encryption,
-// an atomic replacement of the file) and Load (reading and decrypting it on first use), and the
-// key derivation alone, which both repeat every time.
+// The save store with a dozen entries, as the game keeps it: Save (encryption and an atomic
+// replacement of the file) and Load (reading and decrypting it on first use). Both use the key
+// the first save or load of a run derived and kept, so they are timed with it kept; the
+// derivation itself (PBKDF2 over the password and salt), which that first call pays, is timed
+// on its own with nothing kept.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -55,9 +57,15 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
+// Two passwords taken in turn, so each derivation finds the other one kept and does the whole work.
 void BM_KeyDerivation(benchmark::State& state) {
     FilledStore store;
-    for (auto _ : state) benchmark::DoNotOptimize(SaveData::SaveDataBase::CreateEncryptAlgorithm(SaveData::PASSWORD()));
+    const std::string other = SaveData::PASSWORD() + "-other";
+    const std::string* passwords[] = {&SaveData::PASSWORD(), &other};
+    size_t turn = 0;
+    for (auto _ : state) {
+        if (!SaveData::SaveDataBase::CreateEncryptAlgorithm(*passwords[++turn % 2])) state.SkipWithError("no key derived");
+    }
 }
 BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,9 @@
 // frame (paint every sprite, synthesise the effects) and what it does beside it (the music).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +54,33 @@ void BM_SynthesiseMusic(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::sdl::synth::RenderAll(clips, Threads(state)));
 }
 BENCHMARK(BM_SynthesiseMusic)->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+
+// Each sprite painted alone at the 540 x 960 window's density: what a sprite painted when it is
+// first drawn costs that frame. Reported: the dearest sprite, and the dearest of each family.
+void BM_PaintEachSprite(benchmark::State& state) {
+    const auto sprites = AllSprites();
+    std::map<int, double> worstOfKind;
+    double worst = 0;
+    std::string worstName;
+    for (auto _ : state) {
+        for (const auto* e : sprites) {
+            const auto from = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(engine::sdl::art::Paint(*e, 0.5));
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+            double& w = worstOfKind[static_cast<int>(e->kind)];
+            w = std::max(w, ms);
+            if (ms > worst) {
+                worst = ms;
+                worstName = e->name;
+            }
+        }
+    }
+    state.counters["worst_ms"] = worst;
+    for (const auto& [kind, ms] : worstOfKind) state.counters["kind_" + std::to_string(kind) + "_ms"] = ms;
+    state.SetLabel("dearest: " + worstName);
+}
+BENCHMARK(BM_PaintEachSprite)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -13,7 +13,7 @@ struct HttpRequest {
     std::string path;    // without the query
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    std::string remoteAddress;  // the peer, for the rate limit
+    std::string remoteAddress;  // the client (the peer, or what a trusted proxy saw), for the rate limit
 
     // The first header of that name, compared without case; empty when absent.
     std::string_view Header(std::string_view name) const;
@@ -23,6 +23,7 @@ struct HttpResponse {
     int status = 200;
     std::string body;  // JSON
     std::vector<std::pair<std::string, std::string>> headers;  // besides the content type
+    std::string code;  // the error code of a refusal, for the refusal log; empty on success
 };
 
 }  // namespace bolubo::leaderboard

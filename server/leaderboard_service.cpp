@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -18,6 +19,7 @@ using nlohmann::json;
 constexpr size_t kTicketBytes = 32;    // 256 random bits, sent as 64 hex digits
 constexpr size_t kPlayerIdBytes = 8;   // 16 hex digits
 constexpr int64_t kPurgeIntervalSeconds = 10 * 60;
+constexpr int kPurgeBatch = 1000;
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -27,7 +29,7 @@ HttpResponse Reply(const json& body) { return {200, Dump(body), {}}; }
 // JSON tree cost more than the rows. Plain text needs only quotes and backslashes escaped;
 // anything else stored takes the general writer.
 void AppendJsonString(std::string& out, const std::string& text) {
-    if (CheckPlainText(text)) {
+    if (WhyNotPlainText(text)) {  // not plain: the general writer
         out += Dump(json(text));
         return;
     }
@@ -40,7 +42,7 @@ void AppendJsonString(std::string& out, const std::string& text) {
 }
 
 HttpResponse Error(int status, std::string_view code, std::string_view message) {
-    return {status, Dump({{"error", {{"code", code}, {"message", message}}}}), {}};
+    return {status, Dump({{"error", {{"code", code}, {"message", message}}}}), {}, std::string(code)};
 }
 
 enum class Kind { String, Boolean, Integer, Array };
@@ -55,11 +57,34 @@ const char* KindName(Kind k) {
     return "";
 }
 
+// A number written as an integer but too large for 64 bits: the parser would make it a float,
+// which would read as a fraction (wrong type); it is kept as an infinite float instead, so it
+// reads as an integer out of range.
+class BodyParser : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<json>;
+    explicit BodyParser(json& into) : Base(into, false) {}
+    bool number_float(double value, const std::string& text) {
+        const bool integral = text.find_first_of(".eE") == std::string::npos;
+        return Base::number_float(integral ? std::copysign(HUGE_VAL, value) : value, text);
+    }
+};
+
+json ParseBody(const std::string& body) {
+    json result;
+    BodyParser parser(result);
+    if (!json::sax_parse(body, &parser, json::input_format_t::json, true) || parser.is_errored())
+        return json(json::value_t::discarded);
+    return result;
+}
+
+bool IsHugeInteger(const json& v) { return v.is_number_float() && std::isinf(v.get<double>()); }
+
 bool IsKind(const json& v, Kind k) {
     switch (k) {
         case Kind::String: return v.is_string();
         case Kind::Boolean: return v.is_boolean();
-        case Kind::Integer: return v.is_number_integer();
+        case Kind::Integer: return v.is_number_integer() || IsHugeInteger(v);
         case Kind::Array: return v.is_array();
     }
     return false;
@@ -145,23 +170,29 @@ Service::Service(Store& store, ServiceConfig config, const Clock& clock)
     : store_(store),
       config_(std::move(config)),
       clock_(clock),
-      limiter_(clock, config_.rateLimitPerSecond, config_.rateLimitBurst),
+      failures_(config_.logError, clock),
+      limiter_(clock, RateLimitOptions{config_.rateLimitPerSecond, config_.rateLimitBurst, config_.rateLimitNetworks,
+                                       config_.rateLimitIpv4PrefixBits, config_.rateLimitIpv6PrefixBits}),
       boards_(clock, config_.statistics, config_.boardCacheSeconds, kMaxResultsPerFetch) {}
 
 HttpResponse Service::Handle(const HttpRequest& request) {
     try {
-        return Dispatch(request);
+        HttpResponse answer = Dispatch(request);
+        PurgeSessionsNowAndThen(clock_.WallSeconds());
+        return answer;
     } catch (const StoreError& e) {
-        if (config_.logError) config_.logError(std::string("storage failed: ") + e.what());
+        failures_.Note("storage failed", std::string("storage failed: ") + e.what());
         return Error(503, "storage_unavailable", "the leaderboard storage is unavailable; try again later");
     } catch (const std::exception& e) {
-        if (config_.logError) config_.logError(std::string("request failed: ") + e.what());
+        failures_.Note("request failed", std::string("request failed: ") + e.what());
         return Error(500, "internal", "the request could not be handled");
     } catch (...) {
-        if (config_.logError) config_.logError("request failed");
+        failures_.Note("request failed", "request failed");
         return Error(500, "internal", "the request could not be handled");
     }
 }
+
+void Service::FlushLogs() { failures_.Flush(); }
 
 HttpResponse Service::Dispatch(const HttpRequest& request) {
     struct Route {
@@ -197,7 +228,7 @@ HttpResponse Service::Dispatch(const HttpRequest& request) {
     if (!IsJsonMediaType(request.Header("Content-Type")))
         return Error(415, "unsupported_media_type", "send the body as application/json");
 
-    const json body = json::parse(request.body, nullptr, false);
+    const json body = ParseBody(request.body);
     if (body.is_discarded()) return Error(400, "malformed_json", "the body is not valid JSON");
     if (!body.is_object()) return Error(400, "wrong_type", "the body must be a JSON object");
     if (auto bad = CheckShape(body, route->fields, "the request")) return *bad;
@@ -229,17 +260,13 @@ HttpResponse Service::Login(const Call& call) {
     if (auto problem = CheckCustomId(customId)) return Error(400, "invalid_custom_id", *problem);
     const bool create = call.body["createAccount"].get<bool>();
 
-    const int64_t now = clock_.WallSeconds();
-    const std::optional<PlayerLogin> player = store_.Login(Sha256Hex(customId), create, NewPlayerId, now);
-    if (!player) return Error(404, "account_not_found", "no account has that custom id");
-
     // Only the ticket's digest is stored: a copy of the database cannot be used to log in.
+    const int64_t now = clock_.WallSeconds();
     const std::string ticket = RandomHex(kTicketBytes);
-    const SessionRecord session{player->playerId, now + config_.ticketLifetimeSeconds};
-    const std::string hash = Sha256Hex(ticket);
-    store_.AddSession(hash, session.playerId, session.expiresAt);
-    sessions_.Remember(hash, session);
-    PurgeSessionsNowAndThen(now);
+    const SessionGrant grant{Sha256Hex(ticket), now + config_.ticketLifetimeSeconds};
+    const std::optional<PlayerLogin> player = store_.Login(Sha256Hex(customId), create, NewPlayerId, now, grant);
+    if (!player) return Error(404, "account_not_found", "no account has that custom id");
+    sessions_.Remember(grant.ticketHash, {player->playerId, grant.expiresAt});
 
     return Reply({{"playerId", player->playerId},
                   {"newlyCreated", player->created},
@@ -250,7 +277,8 @@ HttpResponse Service::Login(const Call& call) {
 HttpResponse Service::DisplayName(const Call& call) {
     const DisplayNameCheck check = CheckDisplayName(call.body["displayName"].get_ref<const std::string&>());
     if (check.problem) return Error(400, "invalid_display_name", *check.problem);
-    store_.SetDisplayName(call.playerId, check.name);
+    if (!store_.SetDisplayName(call.playerId, check.name, NameSkeleton(check.name)))
+        return Error(400, "invalid_display_name", "another player's display name looks the same");
     for (const std::string& statistic : config_.statistics) boards_.Invalidate(statistic);
     return Reply({{"displayName", check.name}});
 }
@@ -272,11 +300,12 @@ HttpResponse Service::UpdateStatistics(const Call& call) {
         updates.push_back({name, *value});
     }
     const std::vector<int64_t> kept = store_.UpdateStatistics(call.playerId, updates);
+    for (const StatisticUpdate& u : updates) boards_.Invalidate(u.name);
+    // Never an answer for a value the store did not say it kept.
+    if (kept.size() != updates.size()) throw StoreError("the store answered " + std::to_string(kept.size()) +
+                                                        " kept values for " + std::to_string(updates.size()));
     json answer = json::array();
-    for (size_t i = 0; i < updates.size(); ++i) {
-        boards_.Invalidate(updates[i].name);
-        answer.push_back({{"name", updates[i].name}, {"value", i < kept.size() ? kept[i] : updates[i].value}});
-    }
+    for (size_t i = 0; i < updates.size(); ++i) answer.push_back({{"name", updates[i].name}, {"value", kept[i]}});
     return Reply({{"statistics", answer}});
 }
 
@@ -309,10 +338,19 @@ bool Service::IsKnownStatistic(const std::string& name) const {
     return std::find(config_.statistics.begin(), config_.statistics.end(), name) != config_.statistics.end();
 }
 
+// One bounded delete per request while expired sessions remain, each its own short transaction,
+// so a backlog never makes one request (or one batch of writes) long.
 void Service::PurgeSessionsNowAndThen(int64_t now) {
     int64_t last = lastPurge_.load();
-    if (now - last < kPurgeIntervalSeconds || !lastPurge_.compare_exchange_strong(last, now)) return;
-    store_.RemoveExpiredSessions(now);
+    if (!purgeBacklog_.load() && now - last < kPurgeIntervalSeconds) return;
+    if (purging_.exchange(true)) return;
+    try {
+        lastPurge_ = now;
+        purgeBacklog_ = store_.RemoveExpiredSessions(now, kPurgeBatch) >= kPurgeBatch;
+    } catch (const StoreError& e) {
+        failures_.Note("session purge failed", std::string("removing expired sessions failed: ") + e.what());
+    }
+    purging_ = false;
 }
 
 }  // namespace bolubo::leaderboard

@@ -13,6 +13,7 @@
 #include "rate_limiter.h"
 #include "session_cache.h"
 #include "store.h"
+#include "throttled_log.h"
 
 namespace bolubo::leaderboard {
 
@@ -27,6 +28,9 @@ struct ServiceConfig {
     int64_t ticketLifetimeSeconds = 24 * 60 * 60;
     double rateLimitPerSecond = 20;  // per client address; 0 turns the limit off
     double rateLimitBurst = 40;
+    int rateLimitIpv4PrefixBits = 24;  // addresses of one network share a bucket
+    int rateLimitIpv6PrefixBits = 56;
+    size_t rateLimitNetworks = 100'000;  // buckets kept; the one used longest ago goes first
     size_t maxBodyBytes = 4096;
     double boardCacheSeconds = 1.0;  // 0: every fetch reads the database
     // Where failures of the service itself are reported. Never receives tickets or custom ids.
@@ -41,6 +45,8 @@ public:
     HttpResponse Handle(const HttpRequest& request);
 
     const ServiceConfig& config() const { return config_; }
+    // Writes the counts of failures that were not written one by one; called now and then.
+    void FlushLogs();
 
 private:
     struct Call;
@@ -55,10 +61,13 @@ private:
     Store& store_;
     const ServiceConfig config_;
     const Clock& clock_;
+    ThrottledLog failures_;
     RateLimiter limiter_;
     SessionCache sessions_;
     BoardCache boards_;
     std::atomic<int64_t> lastPurge_{0};
+    std::atomic<bool> purgeBacklog_{false};
+    std::atomic<bool> purging_{false};
 };
 
 }  // namespace bolubo::leaderboard

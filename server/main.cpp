@@ -1,15 +1,18 @@
 // bolubo-leaderboard: the leaderboard service the game talks to.
 //   bolubo-leaderboard --listen 127.0.0.1:8765 --db leaderboard.sqlite
-//   bolubo-leaderboard --db postgresql://user@host/dbname
+//   PGPASSWORD=… bolubo-leaderboard --db postgresql://user@host/dbname
 #include <CLI/CLI.hpp>
 #include <pthread.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
+#include "client_address.h"
 #include "clock.h"
 #include "http_frontend.h"
 #include "leaderboard_service.h"
@@ -17,26 +20,75 @@
 
 namespace lb = bolubo::leaderboard;
 
+namespace {
+
+// The first line of a file only its owner can read, as libpq asks of its own password file.
+std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& problem) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        problem = "cannot read --db-password-file " + path;
+        return std::nullopt;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        problem = "--db-password-file " + path + " may be read by others; chmod 600 it";
+        return std::nullopt;
+    }
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line) || line.empty()) {
+        problem = "--db-password-file " + path + " holds no password on its first line";
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"The Bolubo Puzzle leaderboard service"};
     std::string listen = "127.0.0.1:8765";
     std::string db = "leaderboard.sqlite";
+    std::string passwordFile;
     lb::ServiceConfig config;
     lb::FrontendOptions frontend;
+    lb::DatabaseOptions database;
     int connections = 16;
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free one)");
-    app.add_option("--db", db, "SQLite file, or postgresql://… for PostgreSQL");
+    app.add_option("--db", db, "SQLite file, or postgresql://… (without a password) for PostgreSQL");
+    app.add_option("--db-password-file", passwordFile, "file whose first line is the PostgreSQL password");
+    app.add_option("--db-timeout", database.statementSeconds, "seconds a database call may take")
+        ->check(CLI::Range(0.1, 600.0));
     app.add_option("--title-id", config.titleId, "the title id clients must send");
-    app.add_option("--threads", frontend.threads, "connections served at once")->check(CLI::Range(1, 1024));
+    app.add_option("--threads", frontend.threads, "workers running requests")->check(CLI::Range(1, 1024));
+    app.add_option("--io-threads", frontend.ioThreads, "event loops serving connections (0: one per core, up to 4)")
+        ->check(CLI::Range(0, 64));
     app.add_option("--db-connections", connections, "database connections")->check(CLI::Range(1, 256));
     app.add_option("--ticket-lifetime", config.ticketLifetimeSeconds, "seconds a session ticket stays valid")
         ->check(CLI::Range(int64_t{1}, int64_t{30} * 24 * 3600));
-    app.add_option("--rate-limit", config.rateLimitPerSecond, "requests per second per address (0: no limit)")
+    app.add_option("--rate-limit", config.rateLimitPerSecond, "requests per second per network (0: no limit)")
         ->check(CLI::Range(0.0, 1e9));
-    app.add_option("--rate-burst", config.rateLimitBurst, "requests an address may send at once")
+    app.add_option("--rate-burst", config.rateLimitBurst, "requests a network may send at once")
         ->check(CLI::Range(1.0, 1e9));
+    app.add_option("--rate-prefix-v4", config.rateLimitIpv4PrefixBits, "IPv4 prefix bits a rate bucket covers")
+        ->check(CLI::Range(8, 32));
+    app.add_option("--rate-prefix-v6", config.rateLimitIpv6PrefixBits, "IPv6 prefix bits a rate bucket covers")
+        ->check(CLI::Range(16, 128));
     app.add_option("--board-cache", config.boardCacheSeconds, "seconds a cached board top may be old (0: off)")
         ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--request-timeout", frontend.requestSeconds, "seconds a request may take to arrive")
+        ->check(CLI::Range(0.1, 600.0));
+    app.add_option("--keep-alive-timeout", frontend.keepAliveSeconds, "seconds an idle connection is kept")
+        ->check(CLI::Range(0.1, 600.0));
+    app.add_option("--max-connections", frontend.maxConnections, "connections held at once")
+        ->check(CLI::Range(1, 1'000'000));
+    app.add_option("--max-connections-per-address", frontend.maxConnectionsPerAddress,
+                   "connections one address may hold (trusted proxies: any)")
+        ->check(CLI::Range(1, 1'000'000));
+    app.add_option("--trusted-proxy", frontend.trustedProxies,
+                   "address of a reverse proxy whose X-Forwarded-For names the client (repeatable)");
+    app.add_option("--allow-origin", frontend.allowedOrigins,
+                   "web origin (https://host[:port]) whose pages may call the service (repeatable)");
     CLI11_PARSE(app, argc, argv);
     // stdout carries only the "listening on" line; the log goes to stderr.
     spdlog::set_default_logger(spdlog::stderr_color_mt("bolubo-leaderboard"));
@@ -51,7 +103,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--title-id must be 1 to 64 characters\n");
         return 2;
     }
+    for (std::string& proxy : frontend.trustedProxies) {
+        const std::string canonical = lb::CanonicalAddress(proxy);
+        if (canonical.empty()) {
+            std::fprintf(stderr, "--trusted-proxy wants an IP address, not %s\n", proxy.c_str());
+            return 2;
+        }
+        proxy = canonical;
+    }
+    if (lb::IsPostgresSpec(db) && lb::PostgresSpecHasPassword(db)) {
+        std::fprintf(stderr, "the password in --db would show in the process list: give it in PGPASSWORD or "
+                             "--db-password-file instead\n");
+        return 2;
+    }
+    if (!passwordFile.empty()) {
+        std::string problem;
+        auto password = ReadPasswordFile(passwordFile, problem);
+        if (!password) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 2;
+        }
+        database.password = std::move(*password);
+    }
     config.logError = [](const std::string& text) { spdlog::error("{}", text); };
+    frontend.log = [](const std::string& text) { spdlog::warn("{}", text); };
+    database.log = [](const std::string& text) { spdlog::warn("{}", text); };
 
     // The signals are taken by one thread, so the stop happens outside a signal handler.
     sigset_t stopSignals;
@@ -63,12 +139,11 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<lb::Store> store;
     try {
-        store = lb::OpenStore(db, connections);
+        store = lb::OpenStore(db, connections, database);
     } catch (const std::exception& e) {
         spdlog::critical("cannot open the database: {}", e.what());
         return 1;
     }
-    // The PostgreSQL address can hold a password, so only its kind is reported.
     const std::string where = lb::IsPostgresSpec(db) ? std::string("postgresql") : "sqlite " + db;
 
     lb::SystemClock clock;

@@ -8,8 +8,8 @@ bool IsPostgresSpec(const std::string& spec) {
     return spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0;
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& spec, int connections) {
-    if (IsPostgresSpec(spec)) return OpenPostgresStore(spec, connections);
+std::unique_ptr<Store> OpenStore(const std::string& spec, int connections, const DatabaseOptions& options) {
+    if (IsPostgresSpec(spec)) return OpenPostgresStore(spec, connections, options);
     if (spec.empty()) throw StoreError("no database given");
     return OpenSqliteStore(spec, connections);
 }

@@ -1,13 +1,19 @@
 #include "postgres_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 
-#include "connection_pool.h"
+#include "rank_index.h"
 
 namespace bolubo::leaderboard {
 namespace {
@@ -19,6 +25,8 @@ CREATE TABLE IF NOT EXISTS players (
     custom_id_hash TEXT NOT NULL UNIQUE,
     display_name TEXT,
     created_at BIGINT NOT NULL);
+ALTER TABLE players ADD COLUMN IF NOT EXISTS name_skeleton TEXT;
+CREATE UNIQUE INDEX IF NOT EXISTS players_name_skeleton ON players(name_skeleton);
 CREATE TABLE IF NOT EXISTS sessions (
     ticket_hash TEXT PRIMARY KEY,
     player_id TEXT NOT NULL REFERENCES players(player_id),
@@ -31,6 +39,7 @@ CREATE TABLE IF NOT EXISTS statistics (
     reached_seq BIGINT NOT NULL,
     PRIMARY KEY (player_id, name));
 CREATE INDEX IF NOT EXISTS statistics_board ON statistics(name, value DESC, reached_seq);
+CREATE INDEX IF NOT EXISTS statistics_reach ON statistics(name, reached_seq);
 CREATE SEQUENCE IF NOT EXISTS statistic_reach_seq;
 SELECT pg_advisory_unlock(826457001);
 )sql";
@@ -48,8 +57,14 @@ constexpr Sql kCreatePlayer{"create_player",
 constexpr Sql kAddSession{"add_session",
     "INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES ($1, $2, $3)", 3};
 constexpr Sql kFindSession{"find_session", "SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", 1};
-constexpr Sql kRemoveExpired{"remove_expired", "DELETE FROM sessions WHERE expires_at <= $1", 1};
-constexpr Sql kSetName{"set_name", "UPDATE players SET display_name = $2 WHERE player_id = $1", 2};
+constexpr Sql kRemoveExpired{"remove_expired",
+    "DELETE FROM sessions WHERE ticket_hash IN "
+    "(SELECT ticket_hash FROM sessions WHERE expires_at <= $1 LIMIT $2)", 2};
+// The unique skeleton index makes the check and the change one step: a look-alike held by
+// another player stops the update, and this returns no row.
+constexpr Sql kSetName{"set_name",
+    "UPDATE players SET display_name = $2, name_skeleton = $3 WHERE player_id = $1 AND NOT EXISTS "
+    "(SELECT 1 FROM players o WHERE o.name_skeleton = $3 AND o.player_id <> $1) RETURNING 1", 3};
 // One statement keeps the best value and answers it: the upsert's row when it rose, else the
 // stored one. Concurrent updates of one player serialise on the row lock.
 constexpr Sql kKeepStatistic{"keep_statistic",
@@ -57,16 +72,33 @@ constexpr Sql kKeepStatistic{"keep_statistic",
     " INSERT INTO statistics (player_id, name, value, reached_seq)"
     " VALUES ($1, $2, $3, nextval('statistic_reach_seq'))"
     " ON CONFLICT (player_id, name) DO UPDATE SET value = EXCLUDED.value, reached_seq = EXCLUDED.reached_seq"
-    " WHERE statistics.value < EXCLUDED.value RETURNING value)"
-    " SELECT value FROM up UNION ALL"
-    " SELECT value FROM statistics WHERE player_id = $1 AND name = $2 AND NOT EXISTS (SELECT 1 FROM up)", 3};
-constexpr Sql kStatistic{"statistic", "SELECT value FROM statistics WHERE player_id = $1 AND name = $2", 2};
+    " WHERE statistics.value < EXCLUDED.value RETURNING value, reached_seq)"
+    " SELECT value, reached_seq FROM up UNION ALL"
+    " SELECT value, 0 FROM statistics WHERE player_id = $1 AND name = $2 AND NOT EXISTS (SELECT 1 FROM up)", 3};
+constexpr Sql kStatistic{"statistic", "SELECT value, 0 FROM statistics WHERE player_id = $1 AND name = $2", 2};
 constexpr Sql kBoard{"board",
     "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT $2 OFFSET $3", 3};
+constexpr Sql kBoardTies{"board_ties",
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 AND s.value = $2 AND s.reached_seq >= $3 "
+    "ORDER BY s.reached_seq ASC LIMIT $4", 4};
+constexpr Sql kBoardBelow{"board_below",
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 AND s.value < $2 "
+    "ORDER BY s.value DESC, s.reached_seq ASC LIMIT $3", 3};
+constexpr Sql kChangedSince{"changed_since",
+    "SELECT player_id, value, reached_seq FROM statistics WHERE name = $1 AND reached_seq > $2 "
+    "ORDER BY reached_seq LIMIT $3", 3};
+constexpr Sql kStatisticNames{"statistic_names", "SELECT DISTINCT name FROM statistics", 0};
+
+constexpr int64_t kOffsetDepth = 1000;
+// Sequence numbers handed out this far below the highest seen may still be committing.
+constexpr int64_t kReachMargin = 10'000;
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+using SteadyClock = std::chrono::steady_clock;
 
 int64_t ToInt(const char* text) {
     int64_t value = 0;
@@ -76,87 +108,254 @@ int64_t ToInt(const char* text) {
     return value;
 }
 
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// One connection, driven without blocking so that every call has a deadline on this side too:
+// a database that stops answering costs a request its timeout, not a worker forever.
 struct Connection {
     PGconn* pg = nullptr;
     std::set<std::string_view> prepared;
+    bool broken = false;
+    std::chrono::milliseconds timeout{5000};
 
     ~Connection() { PQfinish(pg); }
 
-    // Only the primary message and the SQL state: the detail lines can quote stored values.
-    [[noreturn]] void Fail(const PGresult* r) {
+    [[noreturn]] void Fail(const PGresult* r, const std::string& what = {}) {
         std::string text = "postgresql";
-        if (r) {
-            if (const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE)) text += std::string(" ") + state;
-            if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) text += std::string(": ") + primary;
-        } else {
-            text += ": " + std::string(PQerrorMessage(pg));
-        }
-        if (PQstatus(pg) != CONNECTION_OK) {  // reconnect for the next request; statements are gone
-            PQreset(pg);
-            prepared.clear();
-            if (PQstatus(pg) == CONNECTION_OK) Configure();
-        }
-        throw StoreError(text);
+        if (!what.empty()) text += ": " + what;
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        // Only the primary message and the SQL state: the detail lines can quote stored values.
+        if (state) text += std::string(" ") + state;
+        if (primary) text += std::string(": ") + primary;
+        else if (what.empty()) text += ": " + OneLine(PQerrorMessage(pg));
+        if (PQstatus(pg) != CONNECTION_OK) broken = true;
+        throw StoreError(OneLine(text));
     }
 
-    void Configure() {
-        PQsetClientEncoding(pg, "UTF8");
-        Exec("SET statement_timeout = 5000; SET client_min_messages = warning");
-    }
-
-    void Exec(const char* text) {
-        Result r(PQexec(pg, text), &PQclear);
-        const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(r.get());
-    }
-
-    template <size_t N>
-    Result Run(const Sql& sql, const std::array<std::string, N>& values) {
-        static_assert(N > 0);
-        if (!prepared.count(sql.name)) {
-            Result p(PQprepare(pg, sql.name, sql.text, sql.parameters, nullptr), &PQclear);
-            if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) Fail(p.get());
-            prepared.insert(sql.name);
+    // Waits for the whole answer until the deadline; the last result is returned.
+    Result Await() {
+        const auto deadline = SteadyClock::now() + timeout;
+        Result last(nullptr, &PQclear);
+        while (true) {
+            while (PQisBusy(pg)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+                if (left.count() <= 0) {
+                    broken = true;  // the answer may still come; this connection cannot be trusted with another
+                    throw StoreError("postgresql: no answer within " + std::to_string(timeout.count()) + " ms");
+                }
+                pollfd p{PQsocket(pg), POLLIN, 0};
+                if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) Fail(nullptr);
+                if (!PQconsumeInput(pg)) Fail(nullptr);
+            }
+            PGresult* r = PQgetResult(pg);
+            if (!r) break;
+            last.reset(r);
         }
-        std::array<const char*, N> pointers{};
-        for (size_t i = 0; i < N; ++i) pointers[i] = values[i].c_str();
-        Result r(PQexecPrepared(pg, sql.name, static_cast<int>(N), pointers.data(), nullptr, nullptr, 0), &PQclear);
+        return last;
+    }
+
+    Result Check(Result r) {
         const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(r.get());
         return r;
     }
+
+    void Exec(const char* text) {
+        if (!PQsendQuery(pg, text)) Fail(nullptr);
+        Check(Await());
+    }
+
+    template <size_t N>
+    Result Run(const Sql& sql, const std::array<std::string, N>& values) {
+        if (!prepared.count(sql.name)) {
+            if (!PQsendPrepare(pg, sql.name, sql.text, sql.parameters, nullptr)) Fail(nullptr);
+            Check(Await());
+            prepared.insert(sql.name);
+        }
+        std::array<const char*, N> pointers{};
+        for (size_t i = 0; i < N; ++i) pointers[i] = values[i].c_str();
+        if (!PQsendQueryPrepared(pg, sql.name, static_cast<int>(N), N ? pointers.data() : nullptr, nullptr, nullptr, 0))
+            Fail(nullptr);
+        return Check(Await());
+    }
 };
 
-std::unique_ptr<Connection> Connect(const std::string& url) {
+std::unique_ptr<Connection> Connect(const std::string& url, const DatabaseOptions& options) {
+    const std::string connectTimeout = std::to_string(std::max(1, static_cast<int>(options.connectSeconds + 0.5)));
+    std::vector<const char*> keys{"dbname", "connect_timeout", "keepalives_idle", "keepalives_interval",
+                                  "keepalives_count"};
+    std::vector<const char*> values{url.c_str(), connectTimeout.c_str(), "30", "10", "3"};
+    if (!options.password.empty()) {
+        keys.push_back("password");
+        values.push_back(options.password.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
     auto c = std::make_unique<Connection>();
-    c->pg = PQconnectdb(url.c_str());
+    c->pg = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!c->pg) throw StoreError("postgresql: out of memory");
-    if (PQstatus(c->pg) != CONNECTION_OK) throw StoreError("postgresql: " + std::string(PQerrorMessage(c->pg)));
-    c->Configure();
+    if (PQstatus(c->pg) != CONNECTION_OK) throw StoreError("postgresql: " + OneLine(PQerrorMessage(c->pg)));
+    if (PQsetnonblocking(c->pg, 0) != 0) throw StoreError("postgresql: cannot set up the connection");
+    c->timeout = std::chrono::milliseconds(static_cast<int64_t>(options.statementSeconds * 1000));
+    PQsetClientEncoding(c->pg, "UTF8");
+    // The server gives up on a statement a little before this side does.
+    const std::string setup = "SET statement_timeout = " + std::to_string(std::max<int64_t>(1, c->timeout.count() - 100)) +
+                              "; SET client_min_messages = warning";
+    c->Exec(setup.c_str());
     return c;
 }
 
-class PostgresStore : public Store {
+// The connections, and a thread that replaces lost ones: a request never waits for a reconnect;
+// while none is healthy, requests fail at once as storage unavailable.
+class Pool {
 public:
-    PostgresStore(const std::string& url, int connections) {
-        auto first = Connect(url);
-        first->Exec(kSchema);
-        pool_.Add(std::move(first));
-        for (int i = 1; i < connections; ++i) pool_.Add(Connect(url));
+    Pool(std::string url, DatabaseOptions options, int size)
+        : url_(std::move(url)), options_(std::move(options)), size_(size) {}
+    ~Pool() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (mender_.joinable()) mender_.join();
     }
 
+    void Fill(std::unique_ptr<Connection> first) {
+        free_.push_back(std::move(first));
+        for (int i = 1; i < size_; ++i) free_.push_back(Connect(url_, options_));
+        mender_ = std::thread([this] { Mend(); });
+    }
+
+    class Lease {
+    public:
+        Lease(Pool& pool, std::unique_ptr<Connection> c) : pool_(&pool), c_(std::move(c)) {}
+        Lease(Lease&& o) noexcept = default;
+        ~Lease() {
+            if (c_) pool_->Return(std::move(c_));
+        }
+        Connection& operator*() const { return *c_; }
+        Connection* operator->() const { return c_.get(); }
+
+    private:
+        Pool* pool_;
+        std::unique_ptr<Connection> c_;
+    };
+
+    Lease Acquire() {
+        std::unique_lock lock(mutex_);
+        const auto deadline = SteadyClock::now() + std::chrono::milliseconds(static_cast<int64_t>(options_.statementSeconds * 1000));
+        while (free_.empty()) {
+            if (broken_ == size_) throw StoreError("postgresql is unreachable: " + lastFailure_);
+            if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && free_.empty())
+                throw StoreError("no free database connection");
+        }
+        auto c = std::move(free_.back());
+        free_.pop_back();
+        return Lease(*this, std::move(c));
+    }
+
+private:
+    void Return(std::unique_ptr<Connection> c) {
+        {
+            std::lock_guard lock(mutex_);
+            if (c->broken || PQstatus(c->pg) != CONNECTION_OK) {
+                const std::string reason = OneLine(PQerrorMessage(c->pg));
+                lastFailure_ = reason.empty() ? "no answer in time" : reason;
+                if (broken_++ == 0 && options_.log)
+                    options_.log("postgresql connection lost (" + lastFailure_ + "); reconnecting in the background");
+            } else {
+                free_.push_back(std::move(c));
+            }
+        }
+        changed_.notify_all();
+    }
+
+    void Mend() {
+        std::unique_lock lock(mutex_);
+        auto pause = std::chrono::milliseconds(200);
+        while (!stopping_) {
+            if (broken_ == 0) {
+                changed_.wait(lock, [&] { return stopping_ || broken_ > 0; });
+                pause = std::chrono::milliseconds(200);
+                continue;
+            }
+            lock.unlock();
+            std::unique_ptr<Connection> fresh;
+            std::string failure;
+            try {
+                fresh = Connect(url_, options_);
+            } catch (const StoreError& e) {
+                failure = e.what();
+            }
+            lock.lock();
+            if (fresh) {
+                free_.push_back(std::move(fresh));
+                if (--broken_ == 0 && options_.log) options_.log("postgresql connections are back");
+                changed_.notify_all();
+                continue;
+            }
+            lastFailure_ = failure;
+            changed_.wait_for(lock, pause, [&] { return stopping_; });
+            pause = std::min(pause * 2, std::chrono::milliseconds(5000));
+        }
+    }
+
+    const std::string url_;
+    const DatabaseOptions options_;
+    const int size_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<Connection>> free_;
+    int broken_ = 0;
+    std::string lastFailure_;
+    bool stopping_ = false;
+    std::thread mender_;
+};
+
+class PostgresStore : public Store {
+public:
+    PostgresStore(const std::string& url, int connections, const DatabaseOptions& options)
+        : pool_(url, options, connections) {
+        auto first = Connect(url, options);
+        // Making the tables can wait on another process doing the same; it gets more time.
+        first->timeout = std::chrono::milliseconds(60'000);
+        first->Exec(kSchema);
+        first->timeout = std::chrono::milliseconds(static_cast<int64_t>(options.statementSeconds * 1000));
+        pool_.Fill(std::move(first));
+        follower_ = std::make_unique<RankFollower>(
+            ranks_, [this] { return StatisticNames(); },
+            [this](const std::string& s, int64_t after, int limit) { return ChangedSince(s, after, limit); }, 1.0,
+            kReachMargin);
+        follower_->Load();
+        follower_->StartFollowing();
+    }
+
+    ~PostgresStore() override { follower_.reset(); }
+
     std::optional<PlayerLogin> Login(const std::string& customIdHash, bool create,
-                                     const std::function<std::string()>& newPlayerId, int64_t now) override {
+                                     const std::function<std::string()>& newPlayerId, int64_t now,
+                                     const SessionGrant& session) override {
         auto c = pool_.Acquire();
-        if (auto id = FindPlayer(*c, customIdHash)) return PlayerLogin{*id, false};
-        if (!create) return std::nullopt;
-        for (int attempt = 0; attempt < 8; ++attempt) {
+        std::optional<PlayerLogin> login;
+        if (auto id = FindPlayer(*c, customIdHash)) login = PlayerLogin{*id, false};
+        if (!login && !create) return std::nullopt;
+        Transaction t(*c);
+        for (int attempt = 0; attempt < 8 && !login; ++attempt) {
             const std::string candidate = newPlayerId();
             Result r = c->Run(kCreatePlayer, std::array{candidate, customIdHash, std::to_string(now)});
-            if (PQntuples(r.get()) == 1) return PlayerLogin{candidate, true};
-            if (auto id = FindPlayer(*c, customIdHash)) return PlayerLogin{*id, false};  // another login won
+            if (PQntuples(r.get()) == 1) login = PlayerLogin{candidate, true};
+            else if (auto id = FindPlayer(*c, customIdHash)) login = PlayerLogin{*id, false};  // another login won
         }
-        throw StoreError("no free player id");
+        if (!login) throw StoreError("no free player id");
+        c->Run(kAddSession, std::array{session.ticketHash, login->playerId, std::to_string(session.expiresAt)});
+        t.Commit();
+        return login;
     }
 
     void AddSession(const std::string& ticketHash, const std::string& playerId, int64_t expiresAt) override {
@@ -171,65 +370,140 @@ public:
         return SessionRecord{PQgetvalue(r.get(), 0, 0), ToInt(PQgetvalue(r.get(), 0, 1))};
     }
 
-    void RemoveExpiredSessions(int64_t now) override {
+    int RemoveExpiredSessions(int64_t now, int limit) override {
         auto c = pool_.Acquire();
-        c->Run(kRemoveExpired, std::array{std::to_string(now)});
+        Result r = c->Run(kRemoveExpired, std::array{std::to_string(now), std::to_string(limit)});
+        return ToInt(PQcmdTuples(r.get()));
     }
 
-    void SetDisplayName(const std::string& playerId, const std::string& displayName) override {
+    bool SetDisplayName(const std::string& playerId, const std::string& displayName,
+                        const std::string& skeleton) override {
         auto c = pool_.Acquire();
-        c->Run(kSetName, std::array{playerId, displayName});
+        try {
+            Result r = c->Run(kSetName, std::array{playerId, displayName, skeleton});
+            return PQntuples(r.get()) == 1;
+        } catch (const StoreError& e) {
+            // Two players taking look-alike names at the same moment: the index lets one through.
+            if (std::string_view(e.what()).find(" 23505") != std::string_view::npos) return false;
+            throw;
+        }
     }
 
     std::vector<int64_t> UpdateStatistics(const std::string& playerId,
                                           const std::vector<StatisticUpdate>& updates) override {
         auto c = pool_.Acquire();
-        const bool together = updates.size() > 1;
-        if (together) c->Exec("BEGIN");
-        try {
-            std::vector<int64_t> kept;
+        std::vector<std::pair<int64_t, int64_t>> kept;
+        {
+            std::optional<Transaction> t;
+            if (updates.size() > 1) t.emplace(*c);
             for (const StatisticUpdate& u : updates) {
                 Result r = c->Run(kKeepStatistic, std::array{playerId, u.name, std::to_string(u.value)});
                 // A row created by a concurrent first update is not in this statement's snapshot.
                 if (PQntuples(r.get()) == 0) r = c->Run(kStatistic, std::array{playerId, u.name});
                 if (PQntuples(r.get()) == 0) throw StoreError("postgresql: the statistic was not kept");
-                kept.push_back(ToInt(PQgetvalue(r.get(), 0, 0)));
+                kept.emplace_back(ToInt(PQgetvalue(r.get(), 0, 0)), ToInt(PQgetvalue(r.get(), 0, 1)));
             }
-            if (together) c->Exec("COMMIT");
-            return kept;
-        } catch (...) {
-            if (together && PQstatus(c->pg) == CONNECTION_OK) {
-                Result r(PQexec(c->pg, "ROLLBACK"), &PQclear);
-            }
-            throw;
+            if (t) t->Commit();
         }
+        std::vector<int64_t> values;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i].second > 0) ranks_.Board(updates[i].name).Apply(playerId, {kept[i].first, kept[i].second});
+            values.push_back(kept[i].first);
+        }
+        return values;
     }
 
     std::vector<BoardRow> FetchBoard(const std::string& statistic, int64_t start, int count) override {
         auto c = pool_.Acquire();
-        Result r = c->Run(kBoard, std::array{statistic, std::to_string(count), std::to_string(start)});
         std::vector<BoardRow> rows;
-        const int n = PQntuples(r.get());
-        rows.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            rows.push_back({PQgetvalue(r.get(), i, 0), PQgetvalue(r.get(), i, 1), ToInt(PQgetvalue(r.get(), i, 2))});
+        auto read = [&](const Result& r) {
+            const int n = PQntuples(r.get());
+            for (int i = 0; i < n; ++i)
+                rows.push_back({PQgetvalue(r.get(), i, 0), PQgetvalue(r.get(), i, 1), ToInt(PQgetvalue(r.get(), i, 2))});
+        };
+        if (start < kOffsetDepth) {
+            read(c->Run(kBoard, std::array{statistic, std::to_string(count), std::to_string(start)}));
+            return rows;
+        }
+        const std::optional<BoardKey> from = ranks_.Board(statistic).At(start);
+        if (!from) return rows;
+        read(c->Run(kBoardTies, std::array{statistic, std::to_string(from->value), std::to_string(from->reachedSeq),
+                                          std::to_string(count)}));
+        if (static_cast<int>(rows.size()) < count)
+            read(c->Run(kBoardBelow, std::array{statistic, std::to_string(from->value),
+                                               std::to_string(count - static_cast<int>(rows.size()))}));
         return rows;
     }
 
 private:
+    // BEGIN now, ROLLBACK unless committed; a broken connection is simply dropped by the pool.
+    class Transaction {
+    public:
+        explicit Transaction(Connection& c) : c_(c) { c_.Exec("BEGIN"); }
+        ~Transaction() {
+            if (done_ || c_.broken || PQstatus(c_.pg) != CONNECTION_OK) return;
+            try {
+                c_.Exec("ROLLBACK");
+            } catch (...) {
+                c_.broken = true;
+            }
+        }
+        void Commit() {
+            c_.Exec("COMMIT");
+            done_ = true;
+        }
+
+    private:
+        Connection& c_;
+        bool done_ = false;
+    };
+
     static std::optional<std::string> FindPlayer(Connection& c, const std::string& customIdHash) {
         Result r = c.Run(kFindPlayer, std::array{customIdHash});
         if (PQntuples(r.get()) != 1) return std::nullopt;
         return std::string(PQgetvalue(r.get(), 0, 0));
     }
 
-    ConnectionPool<Connection> pool_;
+    std::vector<std::string> StatisticNames() {
+        auto c = pool_.Acquire();
+        Result r = c->Run(kStatisticNames, std::array<std::string, 0>{});
+        std::vector<std::string> names;
+        for (int i = 0; i < PQntuples(r.get()); ++i) names.emplace_back(PQgetvalue(r.get(), i, 0));
+        return names;
+    }
+
+    std::vector<RankedRow> ChangedSince(const std::string& statistic, int64_t after, int limit) {
+        auto c = pool_.Acquire();
+        Result r = c->Run(kChangedSince, std::array{statistic, std::to_string(after), std::to_string(limit)});
+        std::vector<RankedRow> rows;
+        const int n = PQntuples(r.get());
+        rows.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            rows.push_back({PQgetvalue(r.get(), i, 0), {ToInt(PQgetvalue(r.get(), i, 1)), ToInt(PQgetvalue(r.get(), i, 2))}});
+        return rows;
+    }
+
+    Pool pool_;
+    RankIndex ranks_;
+    std::unique_ptr<RankFollower> follower_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> OpenPostgresStore(const std::string& url, int connections) {
-    return std::make_unique<PostgresStore>(url, connections < 1 ? 1 : connections);
+std::unique_ptr<Store> OpenPostgresStore(const std::string& url, int connections, const DatabaseOptions& options) {
+    return std::make_unique<PostgresStore>(url, connections < 1 ? 1 : connections, options);
+}
+
+bool PostgresSpecHasPassword(const std::string& spec) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(spec.c_str(), &error);
+    PQfreemem(error);
+    if (!options) return false;
+    bool has = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::string_view(o->keyword) == "password" && o->val && *o->val) has = true;
+    PQconninfoFree(options);
+    return has;
 }
 
 }  // namespace bolubo::leaderboard

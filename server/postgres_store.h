@@ -8,6 +8,6 @@
 
 namespace bolubo::leaderboard {
 
-std::unique_ptr<Store> OpenPostgresStore(const std::string& url, int connections);
+std::unique_ptr<Store> OpenPostgresStore(const std::string& url, int connections, const DatabaseOptions& options);
 
 }  // namespace bolubo::leaderboard

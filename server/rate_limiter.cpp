@@ -3,39 +3,47 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client_address.h"
+
 namespace bolubo::leaderboard {
 
-RateLimiter::RateLimiter(const Clock& clock, double perSecond, double burst, size_t maxAddresses)
-    : clock_(clock), perSecond_(perSecond), burst_(std::max(1.0, burst)), maxAddresses_(maxAddresses) {}
+RateLimiter::RateLimiter(const Clock& clock, RateLimitOptions options) : clock_(clock), options_(options) {}
+
+RateLimiter::RateLimiter(const Clock& clock, double perSecond, double burst, size_t maxNetworks)
+    : RateLimiter(clock, RateLimitOptions{perSecond, burst, maxNetworks}) {}
 
 bool RateLimiter::Allow(const std::string& address, int* retryAfterSeconds) {
-    if (perSecond_ <= 0) return true;
+    if (options_.perSecond <= 0) return true;
+    const double burst = std::max(1.0, options_.burst);
+    const std::string key = NetworkKey(address, options_.ipv4PrefixBits, options_.ipv6PrefixBits);
     const double now = clock_.MonotonicSeconds();
     std::lock_guard lock(mutex_);
-    auto it = buckets_.find(address);
+    auto it = buckets_.find(key);
     if (it == buckets_.end()) {
-        if (buckets_.size() >= maxAddresses_) Forget(now);
-        it = buckets_.emplace(address, Bucket{burst_, now}).first;
+        if (buckets_.size() >= std::max<size_t>(1, options_.maxNetworks)) {
+            buckets_.erase(used_.back());
+            used_.pop_back();
+        }
+        used_.push_front(key);
+        it = buckets_.emplace(key, Bucket{burst, now, used_.begin()}).first;
+    } else {
+        used_.splice(used_.begin(), used_, it->second.age);
     }
     Bucket& b = it->second;
-    b.tokens = std::min(burst_, b.tokens + (now - b.updated) * perSecond_);
+    b.tokens = std::min(burst, b.tokens + (now - b.updated) * options_.perSecond);
     b.updated = now;
     if (b.tokens >= 1.0) {
         b.tokens -= 1.0;
         return true;
     }
-    if (retryAfterSeconds) *retryAfterSeconds = std::max(1, static_cast<int>(std::ceil((1.0 - b.tokens) / perSecond_)));
+    if (retryAfterSeconds)
+        *retryAfterSeconds = std::max(1, static_cast<int>(std::ceil((1.0 - b.tokens) / options_.perSecond)));
     return false;
 }
 
-// Buckets that have refilled carry no state worth keeping; if every address is busy, start over
-// rather than grow without bound.
-void RateLimiter::Forget(double now) {
-    for (auto it = buckets_.begin(); it != buckets_.end();) {
-        const double tokens = it->second.tokens + (now - it->second.updated) * perSecond_;
-        it = tokens >= burst_ ? buckets_.erase(it) : std::next(it);
-    }
-    if (buckets_.size() >= maxAddresses_) buckets_.clear();
+size_t RateLimiter::tracked() const {
+    std::lock_guard lock(mutex_);
+    return buckets_.size();
 }
 
 }  // namespace bolubo::leaderboard

@@ -2,15 +2,25 @@
 
 #include <algorithm>
 
+#include "store.h"
+
 namespace bolubo::leaderboard::sqlite {
 
 void GroupCommit::Run(const std::function<void(Connection&)>& work) {
     Job job{&work, nullptr, false};
+    const auto deadline = std::chrono::steady_clock::now() + queueWait_;
     std::unique_lock lock(mutex_);
     waiting_.push_back(&job);
     while (!job.done) {
         if (writing_) {
-            finished_.wait(lock);
+            if (finished_.wait_until(lock, deadline) == std::cv_status::timeout) {
+                // Still queued: nobody holds the work yet, so it can be withdrawn untouched.
+                auto queued = std::find(waiting_.begin(), waiting_.end(), &job);
+                if (queued != waiting_.end()) {
+                    waiting_.erase(queued);
+                    throw StoreError("sqlite: the writer is stalled (a disk sync takes too long)");
+                }
+            }
             continue;
         }
         writing_ = true;

@@ -1,8 +1,11 @@
 #include "sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "connection_pool.h"
+#include "rank_index.h"
 #include "sqlite_connection.h"
 #include "sqlite_group_commit.h"
 
@@ -31,9 +34,16 @@ CREATE TABLE IF NOT EXISTS statistics (
     reached_seq INTEGER NOT NULL,
     PRIMARY KEY (player_id, name));
 CREATE INDEX IF NOT EXISTS statistics_board ON statistics(name, value DESC, reached_seq);
+CREATE INDEX IF NOT EXISTS statistics_reach ON statistics(name, reached_seq);
 CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO counters(name, value) VALUES ('reach', 0);
 )sql";
+// Databases made before names had look-alike skeletons gain the column; their old names have
+// none until they are set again.
+constexpr const char* kHasSkeleton = "SELECT 1 FROM pragma_table_info('players') WHERE name = 'name_skeleton'";
+constexpr const char* kAddSkeleton = "ALTER TABLE players ADD COLUMN name_skeleton TEXT";
+constexpr const char* kSkeletonIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS players_name_skeleton ON players(name_skeleton)";
 
 constexpr const char* kFindPlayer = "SELECT player_id FROM players WHERE custom_id_hash = ?1";
 constexpr const char* kCreatePlayer =
@@ -41,8 +51,10 @@ constexpr const char* kCreatePlayer =
     "ON CONFLICT DO NOTHING";
 constexpr const char* kAddSession = "INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?1, ?2, ?3)";
 constexpr const char* kFindSession = "SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?1";
-constexpr const char* kRemoveExpired = "DELETE FROM sessions WHERE expires_at <= ?1";
-constexpr const char* kSetName = "UPDATE players SET display_name = ?2 WHERE player_id = ?1";
+constexpr const char* kRemoveExpired =
+    "DELETE FROM sessions WHERE rowid IN (SELECT rowid FROM sessions WHERE expires_at <= ?1 LIMIT ?2)";
+constexpr const char* kSetName = "UPDATE players SET display_name = ?2, name_skeleton = ?3 WHERE player_id = ?1";
+constexpr const char* kSkeletonHolder = "SELECT player_id FROM players WHERE name_skeleton = ?1";
 constexpr const char* kStatistic = "SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2";
 constexpr const char* kNextReach = "UPDATE counters SET value = value + 1 WHERE name = 'reach' RETURNING value";
 constexpr const char* kKeepStatistic =
@@ -52,10 +64,35 @@ constexpr const char* kBoard =
     "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT ?2 OFFSET ?3";
+// A deep page, from the key at its first position: the rest of that value's ties, then lower values.
+constexpr const char* kBoardTies =
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 AND s.value = ?2 AND s.reached_seq >= ?3 "
+    "ORDER BY s.reached_seq ASC LIMIT ?4";
+constexpr const char* kBoardBelow =
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 AND s.value < ?2 "
+    "ORDER BY s.value DESC, s.reached_seq ASC LIMIT ?3";
+constexpr const char* kChangedSince =
+    "SELECT player_id, value, reached_seq FROM statistics WHERE name = ?1 AND reached_seq > ?2 "
+    "ORDER BY reached_seq LIMIT ?3";
+constexpr const char* kStatisticNames = "SELECT DISTINCT name FROM statistics";
+
+// Pages above this position are read by offset, which is exact and cheap this near the top.
+constexpr int64_t kOffsetDepth = 1000;
+
+// SQLite gives the journal files the database file's permissions, so making the file first,
+// readable by its owner only, keeps all three private.
+void CreatePrivately(const std::string& path) {
+    if (path == ":memory:" || path.empty()) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
 
 class SqliteStore : public Store {
 public:
     SqliteStore(const std::string& path, int connections) {
+        CreatePrivately(path);
         auto first = Connect(path);
         std::string mode;
         char* message = nullptr;
@@ -66,26 +103,47 @@ public:
         sqlite3_free(message);
         if (mode != "wal") throw StoreError("sqlite: the database cannot use WAL mode");
         first->Exec(kSchema);
+        {
+            Statement has(*first, kHasSkeleton);
+            const bool present = has.Step();
+            if (!present) first->Exec(kAddSkeleton);
+        }
+        first->Exec(kSkeletonIndex);
         writer_ = std::make_unique<sqlite::GroupCommit>(std::move(first));
         for (int i = 0; i < connections; ++i) readers_.Add(Connect(path));
+        follower_ = std::make_unique<RankFollower>(
+            ranks_, [this] { return StatisticNames(); },
+            [this](const std::string& s, int64_t after, int limit) { return ChangedSince(s, after, limit); });
+        follower_->Load();
+        follower_->StartFollowing();
     }
 
+    ~SqliteStore() override { follower_.reset(); }
+
     std::optional<PlayerLogin> Login(const std::string& customIdHash, bool create,
-                                     const std::function<std::string()>& newPlayerId, int64_t now) override {
+                                     const std::function<std::string()>& newPlayerId, int64_t now,
+                                     const SessionGrant& session) override {
+        std::optional<std::string> known;
         {
             auto c = readers_.Acquire();
-            if (auto id = FindPlayer(*c, customIdHash)) return PlayerLogin{*id, false};
+            known = FindPlayer(*c, customIdHash);
         }
-        if (!create) return std::nullopt;
+        if (!known && !create) return std::nullopt;
         std::optional<PlayerLogin> login;
         writer_->Run([&](Connection& c) {
-            for (int attempt = 0; attempt < 8 && !login; ++attempt) {
-                const std::string candidate = newPlayerId();
-                Statement(c, kCreatePlayer).Bind(1, candidate).Bind(2, customIdHash).Bind(3, now).Run();
-                if (sqlite3_changes(c.db) == 1) login = PlayerLogin{candidate, true};
-                else if (auto id = FindPlayer(c, customIdHash)) login = PlayerLogin{*id, false};  // another login won
+            login.reset();
+            if (known) {
+                login = PlayerLogin{*known, false};
+            } else {
+                for (int attempt = 0; attempt < 8 && !login; ++attempt) {
+                    const std::string candidate = newPlayerId();
+                    Statement(c, kCreatePlayer).Bind(1, candidate).Bind(2, customIdHash).Bind(3, now).Run();
+                    if (sqlite3_changes(c.db) == 1) login = PlayerLogin{candidate, true};
+                    else if (auto id = FindPlayer(c, customIdHash)) login = PlayerLogin{*id, false};  // another login won
+                }
+                if (!login) throw StoreError("no free player id");
             }
-            if (!login) throw StoreError("no free player id");
+            Statement(c, kAddSession).Bind(1, session.ticketHash).Bind(2, login->playerId).Bind(3, session.expiresAt).Run();
         });
         return login;
     }
@@ -104,30 +162,68 @@ public:
         return SessionRecord{s.Text(0), s.Int(1)};
     }
 
-    void RemoveExpiredSessions(int64_t now) override {
-        writer_->Run([&](Connection& c) { Statement(c, kRemoveExpired).Bind(1, now).Run(); });
+    int RemoveExpiredSessions(int64_t now, int limit) override {
+        int removed = 0;
+        writer_->Run([&](Connection& c) {
+            Statement(c, kRemoveExpired).Bind(1, now).Bind(2, static_cast<int64_t>(limit)).Run();
+            removed = sqlite3_changes(c.db);
+        });
+        return removed;
     }
 
-    void SetDisplayName(const std::string& playerId, const std::string& displayName) override {
-        writer_->Run([&](Connection& c) { Statement(c, kSetName).Bind(1, playerId).Bind(2, displayName).Run(); });
+    bool SetDisplayName(const std::string& playerId, const std::string& displayName,
+                        const std::string& skeleton) override {
+        bool taken = false;
+        writer_->Run([&](Connection& c) {
+            {
+                Statement holder(c, kSkeletonHolder);
+                holder.Bind(1, skeleton);
+                taken = holder.Step() && holder.Text(0) != playerId;
+            }
+            if (!taken) Statement(c, kSetName).Bind(1, playerId).Bind(2, displayName).Bind(3, skeleton).Run();
+        });
+        return !taken;
     }
 
     std::vector<int64_t> UpdateStatistics(const std::string& playerId,
                                           const std::vector<StatisticUpdate>& updates) override {
-        std::vector<int64_t> kept;
+        std::vector<std::pair<int64_t, int64_t>> kept;  // value, reach number when it rose (else 0)
         writer_->Run([&](Connection& c) {
             kept.clear();
             for (const StatisticUpdate& u : updates) kept.push_back(Keep(c, playerId, u));
         });
-        return kept;
+        std::vector<int64_t> values;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i].second > 0) ranks_.Board(updates[i].name).Apply(playerId, {kept[i].first, kept[i].second});
+            values.push_back(kept[i].first);
+        }
+        return values;
     }
 
     std::vector<BoardRow> FetchBoard(const std::string& statistic, int64_t start, int count) override {
         auto c = readers_.Acquire();
-        Statement s(*c, kBoard);
-        s.Bind(1, statistic).Bind(2, static_cast<int64_t>(count)).Bind(3, start);
         std::vector<BoardRow> rows;
-        while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Int(2)});
+        auto read = [&](Statement& s) {
+            while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Int(2)});
+        };
+        if (start < kOffsetDepth) {
+            Statement s(*c, kBoard);
+            s.Bind(1, statistic).Bind(2, static_cast<int64_t>(count)).Bind(3, start);
+            read(s);
+            return rows;
+        }
+        const std::optional<BoardKey> from = ranks_.Board(statistic).At(start);
+        if (!from) return rows;
+        {
+            Statement ties(*c, kBoardTies);
+            ties.Bind(1, statistic).Bind(2, from->value).Bind(3, from->reachedSeq).Bind(4, static_cast<int64_t>(count));
+            read(ties);
+        }
+        if (static_cast<int>(rows.size()) < count) {
+            Statement below(*c, kBoardBelow);
+            below.Bind(1, statistic).Bind(2, from->value).Bind(3, static_cast<int64_t>(count - static_cast<int>(rows.size())));
+            read(below);
+        }
         return rows;
     }
 
@@ -140,11 +236,11 @@ private:
     }
 
     // The larger of the stored and the sent value; a rise takes the next reach number.
-    static int64_t Keep(Connection& c, const std::string& playerId, const StatisticUpdate& u) {
+    static std::pair<int64_t, int64_t> Keep(Connection& c, const std::string& playerId, const StatisticUpdate& u) {
         {
             Statement s(c, kStatistic);
             s.Bind(1, playerId).Bind(2, u.name);
-            if (s.Step() && s.Int(0) >= u.value) return s.Int(0);
+            if (s.Step() && s.Int(0) >= u.value) return {s.Int(0), 0};
         }
         int64_t reached = 0;
         {
@@ -154,11 +250,30 @@ private:
             next.Run();
         }
         Statement(c, kKeepStatistic).Bind(1, playerId).Bind(2, u.name).Bind(3, u.value).Bind(4, reached).Run();
-        return u.value;
+        return {u.value, reached};
+    }
+
+    std::vector<std::string> StatisticNames() {
+        auto c = readers_.Acquire();
+        Statement s(*c, kStatisticNames);
+        std::vector<std::string> names;
+        while (s.Step()) names.push_back(s.Text(0));
+        return names;
+    }
+
+    std::vector<RankedRow> ChangedSince(const std::string& statistic, int64_t after, int limit) {
+        auto c = readers_.Acquire();
+        Statement s(*c, kChangedSince);
+        s.Bind(1, statistic).Bind(2, after).Bind(3, static_cast<int64_t>(limit));
+        std::vector<RankedRow> rows;
+        while (s.Step()) rows.push_back({s.Text(0), {s.Int(1), s.Int(2)}});
+        return rows;
     }
 
     std::unique_ptr<sqlite::GroupCommit> writer_;
     ConnectionPool<Connection> readers_;
+    RankIndex ranks_;
+    std::unique_ptr<RankFollower> follower_;
 };
 
 }  // namespace

@@ -3,22 +3,27 @@
 # of the service's answers, built with clang, libFuzzer and the sanitizers in build-fuzz, each run
 # for a bounded time (BOLUBO_FUZZ_SECONDS, 20 by default) from the seeds in fuzz/corpus. What a
 # run finds that is new is kept in build-fuzz/corpus for the next run. Longer runs: fuzz/README.md.
+# clang comes from scripts/packages.txt; without it the fuzzers cannot run, and that is a failure.
+#   30-fuzz.sh ROOT [NAME]   (NAME: what ./test's count calls this suite)
 set -euo pipefail
 root=$1
+name=${2:-fuzz}
+source "$root/scripts/setup.sh"
 dir="$root/build-fuzz"
 seconds=${BOLUBO_FUZZ_SECONDS:-20}
 targets=(save_file leaderboard_service leaderboard_answers)
-
-if ! command -v clang++ > /dev/null; then
-    echo "clang++ is not installed; fuzzing skipped"
-    exit 0
-fi
 mkdir -p "$dir"
+
+not_run() {
+    echo "$1; the fuzzers did not run"
+    tally "$name" 0 "${#targets[@]}" 0
+    exit 1
+}
+command -v clang++ > /dev/null || not_run "clang++ is not installed (scripts/packages.txt lists it)"
 # Optimised a little, with assertions and line numbers for the sanitizers' reports.
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
-    -DCMAKE_CXX_COMPILER=clang++ -DBOLUBO_FUZZ=ON -DBOLUBO_SANITIZE=ON -DBOLUBO_WINDOW=OFF -DBOLUBO_TESTS=OFF > "$dir/configure.log" 2>&1 ||
-    { cat "$dir/configure.log"; exit 1; }
-ninja -C "$dir" -j "$(nproc)" fuzzers > "$dir/build.log" 2>&1 || { tail -60 "$dir/build.log"; exit 1; }
+build_tree "$dir" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DCMAKE_CXX_COMPILER=clang++ \
+    -DBOLUBO_FUZZ=ON -DBOLUBO_SANITIZE=ON -DBOLUBO_WINDOW=OFF -DBOLUBO_TESTS=OFF -- fuzzers > "$dir/build.log" 2>&1 ||
+    { tail -60 "$dir/build.log"; not_run "the fuzz build failed"; }
 
 # The stores' files go to memory when there is room, so their flushes do not slow the runs.
 scratch_parent="$dir/scratch"
@@ -38,7 +43,7 @@ declare -A options=(
     [leaderboard_service]="-detect_leaks=0 -max_len=8192"
     [leaderboard_answers]="-max_len=16384"
 )
-failed=0
+failures=0
 summary=()
 for target in "${targets[@]}"; do
     corpus="$dir/corpus/$target"
@@ -51,10 +56,11 @@ for target in "${targets[@]}"; do
         rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
         summary+=("$target: ${runs:-?} executions (${rate:-?}/s) in ${seconds}s, no crash")
     else
-        failed=1
+        failures=$((failures + 1))
         summary+=("$target: FAILED, see $log")
         grep -E "ERROR|SUMMARY|Test unit written|fuzzer: " "$log" | head -20 || tail -40 "$log"
     fi
 done
 printf '%s\n' "${summary[@]}"
-exit $failed
+tally "$name" $((${#targets[@]} - failures)) "$failures" 0
+exit $((failures > 0))

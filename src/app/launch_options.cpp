@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <map>
+
+#include "app/developer_settings.h"
 
 namespace bolubo::app {
 
@@ -23,13 +26,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     MODE_TYPE mode{};
     engine::Language language{};
     bool ads = true;
-    int level = 0, width = 9;
+    long long level = 0, width = 0, frames = 0;
     auto* throwOpt = cli.add_option("--throw", throwType, "single poin or joined pair: one|two")
                          ->transform(CLI::CheckedTransformer(throws, CLI::ignore_case));
     auto* inputOpt = cli.add_option("--input", inputType, "aiming: tap|flick")
                          ->transform(CLI::CheckedTransformer(inputs, CLI::ignore_case));
-    auto* levelOpt = cli.add_option("--level", level, "starting level index (0..199)")->check(CLI::Range(0, 199));
-    auto* widthOpt = cli.add_option("--width", width, "field width in columns (8..12)")->check(CLI::Range(8, 12));
+    auto* levelOpt = cli.add_option("--level", level, "starting level index (0..199)");
+    auto* widthOpt = cli.add_option("--width", width, "field width in columns (8..12)");
     auto* adsOpt = cli.add_option("--ads", ads, "advertisements: on|off")->transform(CLI::CheckedTransformer(onOff, CLI::ignore_case));
     auto* modeOpt = cli.add_option("--mode", mode, "mode: score_attack|normal|expert")
                         ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
@@ -40,8 +43,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
 
     cli.add_flag("--headless", o.headless, "run without a window; print a JSON summary at the end");
     cli.add_flag("--bot", o.bot, "let the built-in player play");
-    cli.add_option("--bot-skill", o.botSkill, "bot skill, 0 (random) .. 1 (best)")->check(CLI::Range(0.0f, 1.0f));
-    cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--bot-skill", o.botSkill, "bot skill, 0 (random) .. 1 (best)");
+    auto* framesOpt = cli.add_option("--frames", frames, "stop after N frames");
     cli.add_option("--record", o.record, "write seed, settings and per-frame input to FILE");
     cli.add_option("--replay", o.replay, "play back a recorded FILE")->check(CLI::ExistingFile);
     cli.add_option("--settings", o.settingsFile, "deployment settings file (TOML)")->check(CLI::ExistingFile);
@@ -68,8 +71,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     if (*widthOpt) o.width = width;
     if (*adsOpt) o.ads = ads;
     if (*modeOpt) o.mode = mode;
+    if (*framesOpt) o.frames = frames;
     if (*languageOpt) o.language = language;
     o.seedGiven = static_cast<bool>(*seedOpt);
+    if (auto err = CheckRunSettings(o); !err.empty()) {
+        std::cerr << "bolubo: " << err << '\n';
+        return 2;
+    }
     return std::nullopt;
 }
 

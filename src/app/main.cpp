@@ -1,10 +1,11 @@
-// `bolubo`: the game. With --headless it runs without a window and prints a JSON summary.
+// `bolubo`: the game. With --headless it runs without a window.
 #include <iostream>
 
-#include "app/headless_run.h"
+#include "app/headless_driver.h"
 #include "app/launch_options.h"
+#include "app/run.h"
 #include "app/settings_file.h"
-#include "app/window_run.h"
+#include "app/window_driver.h"
 #include "rules/game_data.h"
 
 int main(int argc, char** argv) {
@@ -14,11 +15,16 @@ int main(int argc, char** argv) {
     if (!options.settingsFile.empty()) {
         if (auto err = app::LoadSettingsFile(options.settingsFile, GameData::Settings()); !err.empty()) {
             std::cerr << "bolubo: " << err << '\n';
-            return 2;
+            return app::kExitBadInput;
         }
     }
     if (!options.dataDir.empty()) GameData::Settings().filesDir = options.dataDir;
     if (!options.leaderboard.empty()) GameData::Settings().leaderboardEndpoint = options.leaderboard;
-    if (options.headless) return app::RunHeadless(options);
-    return app::RunInWindow(options);
+    std::string error;
+    auto driver = options.headless ? app::MakeHeadlessDriver(options) : app::MakeWindowDriver(options, error);
+    if (!driver) {
+        std::cerr << "bolubo: " << error << '\n';
+        return app::kExitBadInput;
+    }
+    return app::RunGame(options, *driver);
 }

@@ -1,15 +1,19 @@
 #include "app/replay_file.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "app/developer_settings.h"
+#include "platform/bounded_file.h"
 
 namespace bolubo::app {
 namespace {
 
 constexpr const char* kMagic = "bolubo-replay 1";
+// About twenty hours of play at some thirty bytes a frame.
+constexpr std::size_t kMaxReplayBytes = 128u << 20;
 
 nlohmann::ordered_json SettingsToJson(const LaunchOptions& o) {
     nlohmann::ordered_json j;
@@ -37,23 +41,32 @@ bool EnumFrom(const nlohmann::json& j, const char* key, std::optional<E>& out, s
     return false;
 }
 
+// Whole numbers are taken as they are written; whether they are in range is CheckRunSettings's job.
+bool IntegerFrom(const nlohmann::json& j, const char* key, std::optional<long long>& out) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number_integer()) return false;
+    out = j[key].get<long long>();
+    return true;
+}
+
 std::string SettingsFromJson(const nlohmann::json& j, LaunchOptions& o) {
-    if (!j.is_object() || !j.contains("seed") || !j["seed"].is_number_unsigned()) return "settings line lacks a seed";
-    o.seed = j["seed"].get<uint32_t>();
+    if (!j.is_object()) return "the settings line is not a JSON object";
+    std::optional<long long> seed, level, width;
+    if (!j.contains("seed") || !IntegerFrom(j, "seed", seed)) return "the settings line lacks a whole-number seed";
+    if (!IntegerFrom(j, "level", level)) return "level must be a whole number";
+    if (!IntegerFrom(j, "width", width)) return "width must be a whole number";
+    o.seed = *seed;
     o.seedGiven = true;
-    if (j.contains("scene") && j["scene"].is_string()) o.scene = j["scene"].get<std::string>();
+    if (j.contains("scene")) {
+        if (!j["scene"].is_string()) return "scene must be a string";
+        o.scene = j["scene"].get<std::string>();
+    }
     if (!EnumFrom(j, "mode", o.mode, {MODE_TYPE::SCORE_ATTACK, MODE_TYPE::NORMAL, MODE_TYPE::EXPERT}) ||
         !EnumFrom(j, "throw", o.throwType, {THROW_TYPE::ONE, THROW_TYPE::TWO}) ||
         !EnumFrom(j, "input", o.inputType, {INPUT_TYPE::TAP, INPUT_TYPE::FLICK}))
-        return "settings line has an unknown mode, throw or input";
-    if (j.contains("level")) {
-        if (!j["level"].is_number_integer()) return "level must be a number";
-        o.level = j["level"].get<int>();
-    }
-    if (j.contains("width")) {
-        if (!j["width"].is_number_integer()) return "width must be a number";
-        o.width = j["width"].get<int>();
-    }
+        return "the settings line has an unknown mode, throw or input";
+    o.level = level;
+    o.width = width;
     if (j.contains("ads")) {
         if (!j["ads"].is_boolean()) return "ads must be true or false";
         o.ads = j["ads"].get<bool>();
@@ -64,29 +77,50 @@ std::string SettingsFromJson(const nlohmann::json& j, LaunchOptions& o) {
         if (!language) return "language must be \"ja\" or \"en\"";
         o.language = language;
     }
-    return {};
+    return CheckRunSettings(o);
+}
+
+std::string FrameLine(const engine::InputFrame& f) {
+    char line[128];
+    // %.9g keeps every float exact, so the replayed pointer is the recorded one.
+    std::snprintf(line, sizeof line, "%d %.9g %.9g %lx %lx %d\n", f.pointerDown ? 1 : 0, static_cast<double>(f.pointer.x),
+                  static_cast<double>(f.pointer.y), f.keys.to_ulong(), f.pad.to_ulong(), f.focused ? 1 : 0);
+    return line;
 }
 
 }  // namespace
 
-std::string WriteReplay(const std::string& path, const Replay& r) {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) return "cannot write " + path;
-    out << kMagic << '\n' << SettingsToJson(r.settings).dump() << '\n';
-    char line[128];
-    for (const auto& f : r.frames) {
-        // %.9g keeps every float exact, so the replayed pointer is the recorded one.
-        std::snprintf(line, sizeof line, "%d %.9g %.9g %lx %lx %d\n", f.pointerDown ? 1 : 0, static_cast<double>(f.pointer.x),
-                      static_cast<double>(f.pointer.y), f.keys.to_ulong(), f.pad.to_ulong(), f.focused ? 1 : 0);
-        out << line;
-    }
-    out.flush();
-    return out ? std::string() : "cannot write " + path;
+std::string ReplayRecorder::Open(const std::string& path, const LaunchOptions& settings) {
+    path_ = path;
+    out_.open(path, std::ios::trunc);
+    if (!out_) return "cannot write the recording " + path;
+    out_ << kMagic << '\n' << SettingsToJson(settings).dump() << '\n';
+    return out_ ? std::string() : "cannot write the recording " + path;
+}
+
+void ReplayRecorder::Add(const engine::InputFrame& frame) {
+    if (out_.is_open()) out_ << FrameLine(frame);
+}
+
+std::string ReplayRecorder::Close() {
+    if (!out_.is_open()) return {};
+    out_.flush();
+    const bool ok = static_cast<bool>(out_);
+    out_.close();
+    return ok && out_ ? std::string() : "cannot write the recording " + path_;
+}
+
+std::string WriteReplay(const std::string& path, const Replay& replay) {
+    ReplayRecorder recorder;
+    if (auto err = recorder.Open(path, replay.settings); !err.empty()) return err;
+    for (const auto& f : replay.frames) recorder.Add(f);
+    return recorder.Close();
 }
 
 std::string ReadReplay(const std::string& path, Replay& r) {
-    std::ifstream in(path);
-    if (!in) return "cannot read " + path;
+    const engine::FileReadResult file = engine::ReadBoundedRegularFile(path, kMaxReplayBytes);
+    if (!file.ok()) return file.error;
+    std::istringstream in(file.bytes);
     std::string magic, settings;
     if (!std::getline(in, magic) || magic != kMagic) return path + " is not a replay file";
     if (!std::getline(in, settings)) return path + " has no settings line";
@@ -114,6 +148,7 @@ std::string ReadReplay(const std::string& path, Replay& r) {
         f.focused = focused != 0;
         r.frames.push_back(f);
     }
+    if (r.frames.empty()) return path + " has no frame lines";
     return {};
 }
 

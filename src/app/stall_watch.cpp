@@ -34,13 +34,14 @@ RoundProgress ReadRoundProgress() {
 }
 
 StallWatch::StallWatch(const LaunchOptions& options, bool enabled)
-    : enabled_(enabled), replayPath_(options.record.empty() ? OwnReplayPath(options) : options.record) {
+    : enabled_(enabled), ownReplay_(options.record.empty()), replayPath_(ownReplay_ ? OwnReplayPath(options) : options.record) {
     recording_.settings = options;
 }
 
 bool StallWatch::Stalled(const engine::InputFrame& input, const RoundProgress& progress) {
     if (!enabled_ || stalled_) return stalled_;
-    recording_.frames.push_back(input);
+    ++frames_;
+    if (ownReplay_) recording_.frames.push_back(input);
     // A new round (retry, another scene) counts from its own first throw.
     if (progress.throws != lastThrows_) {
         lastThrows_ = progress.throws;
@@ -54,11 +55,12 @@ bool StallWatch::Stalled(const engine::InputFrame& input, const RoundProgress& p
 }
 
 void StallWatch::Report(const RoundProgress& progress) {
-    const auto frame = static_cast<long long>(recording_.frames.size());
+    const long long frame = frames_;
     std::cerr << "bolubo: frame " << frame << ": the round in play has made no throw for "
               << MAX_PLAY_FRAMES_WITHOUT_THROW / 60 << " s (" << progress.throws << " throws, field state "
               << progress.fieldState << ")\n";
-    if (const std::string err = WriteReplay(replayPath_, recording_); !err.empty())
+    // With --record the run's own recording holds every frame already.
+    if (const std::string err = ownReplay_ ? WriteReplay(replayPath_, recording_) : std::string(); !err.empty())
         std::cerr << "bolubo: " << err << '\n';
     else
         std::cerr << "bolubo: replay of the run written to " << replayPath_ << '\n';

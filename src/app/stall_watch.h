@@ -25,20 +25,23 @@ public:
 
     StallWatch(const LaunchOptions& options, bool enabled);
 
-    // After every frame, with the input it ran on; true once the round has stalled, which has
+    // After every frame, with the input it ran on (as a replay holds it); true once the round has stalled, which has
     // then been reported.
     bool Stalled(const engine::InputFrame& input) { return Stalled(input, enabled_ ? ReadRoundProgress() : RoundProgress{}); }
     bool Stalled(const engine::InputFrame& input, const RoundProgress& progress);
 
     int exitCode() const { return stalled_ ? EXIT_STALLED : 0; }
-    // Where the replay goes: the run's --record file, or one of its own in the temporary directory.
+    // Where the replay goes: the run's --record file (which the run writes), or one of its own
+    // in the temporary directory.
     const std::string& replayPath() const { return replayPath_; }
 
 private:
     void Report(const RoundProgress& progress);
 
     bool enabled_;
+    bool ownReplay_;
     bool stalled_ = false;
+    long long frames_ = 0;
     Replay recording_;
     std::string replayPath_;
     int lastThrows_ = -1;

@@ -296,7 +296,7 @@ bool PlayerController_Two::IsDoubleClick() {
 void PlayerController_Two::GetFlickDirection() {
     m_throwDir = (m_touchEndPos - m_touchStartPos).normalized();
     m_state = m_touchStartPos.y - m_preTouchStartPos.y > FLICK_LIMIT ? STATE::FLICK : STATE::TOUCH;
-    // A flick needs a direction: a release without movement leaves the pair where it is.
+    // A flick needs a direction: a release without movement throws nothing.
     if (GameData::InputType == INPUT_TYPE::FLICK && m_throwDir == Vec2{}) m_state = STATE::TOUCH;
 }
 
@@ -305,11 +305,10 @@ void PlayerController_Two::ChangeFlickState() {
         case STATE::FLICK: CheckDir(); break;
         case STATE::TOUCH:
             SetAnimation(AnimationKey::POIN_HOLD, false);
+            // A pair let go without a flick goes back to where pairs come into hand instead of
+            // hanging in the air while the mass comes down on it.
             if (GameData::InputType == INPUT_TYPE::FLICK)
-                if (GameObject* main = m_myPoin[MAIN].get()) {
-                    const Vec3 world = ScreenToWorld(Vec3(m_touchEndPos));
-                    main->transform().SetPosition({world.x, world.y, 0});
-                }
+                if (GameObject* main = m_myPoin[MAIN].get()) SetPosition2D(*main, FieldData::CreateMyPoinPos());
             break;
         case STATE::NONE: break;
     }

@@ -67,6 +67,10 @@ enum class TextId {
     SaveFailed,
     SceneLoadFailed,
     SaveFileKeptAside,
+    QuitConfirm,
+    OpenFailed,      // {0}: the address
+    HelperMissing,   // {0}: the program's name
+    ShareNotCopied,
     RetryWithAd,
     AdsPoinOffer,
     AdsPoinError,

@@ -7,6 +7,7 @@
 #include "rules/game_data.h"
 #include "shell/camera_controller.h"
 #include "shell/credits_list.h"
+#include "shell/escape_key.h"
 #include "shell/initialize_02_data_check.h"
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
@@ -36,6 +37,7 @@ void BuildManagerScene(engine::Scene& scene) {
     engine::GameObject* managers = engine::GameObject::Create("SceneFadeManager", &scene);
     managers->AddComponent<SceneFadeManager>();
     managers->AddComponent<Initialize_00_Manager>();
+    managers->AddComponent<EscapeKey>();
 #ifdef BOLUBO_SHELL_HAS_AUDIO_PART
     AddAudioToManagerScene(scene);
 #endif

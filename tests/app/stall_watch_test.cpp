@@ -84,7 +84,10 @@ TEST(StallWatch, AStallLeavesAReplayOfEveryFrameWithTheRunsSettings) {
         while (!watch.Stalled(frames % 2 ? pressed : engine::InputFrame{}, {true, 5, "MOVE"})) ++frames;
         ++frames;
         if (c.recordGiven) {
+            // The run's own recording is the replay; the watch leaves that file to it.
             EXPECT_EQ(watch.replayPath(), options.record);
+            EXPECT_FALSE(std::filesystem::exists(options.record));
+            continue;
         }
         Replay replay;
         ASSERT_EQ(ReadReplay(watch.replayPath(), replay), "");
@@ -94,7 +97,7 @@ TEST(StallWatch, AStallLeavesAReplayOfEveryFrameWithTheRunsSettings) {
         EXPECT_EQ(replay.settings.inputType, INPUT_TYPE::FLICK);
         EXPECT_TRUE(replay.frames[1].pointerDown);
         EXPECT_EQ(replay.frames[1].pointer.y, 200);
-        if (!c.recordGiven) std::filesystem::remove(watch.replayPath());
+        std::filesystem::remove(watch.replayPath());
     }
 }
 

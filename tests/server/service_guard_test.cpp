@@ -24,7 +24,8 @@ TEST(RateLimit, AnswersTooManyRequestsPerAddressUntilTheBucketRefills) {
     EXPECT_EQ(limited.status, 429);
     EXPECT_EQ(ServiceFixture::Code(limited), "rate_limited");
     EXPECT_EQ(limited.headers, (std::vector<std::pair<std::string, std::string>>{{"Retry-After", "1"}}));
-    EXPECT_EQ(login("10.1.1.2").status, 200);  // another address has its own bucket
+    EXPECT_EQ(login("10.1.1.2").status, 429);  // the same /24 network shares the bucket
+    EXPECT_EQ(login("10.1.2.1").status, 200);  // another network has its own
     f.clock.Advance(0.5);
     EXPECT_EQ(login("10.1.1.1").status, 200);
     EXPECT_EQ(login("10.1.1.1").status, 429);
@@ -41,11 +42,14 @@ TEST(RateLimit, ForgetsIdleAddressesInsteadOfGrowingWithoutBound) {
 class BrokenStore : public Store {
 public:
     [[noreturn]] static void Fail() { throw StoreError("database unreachable"); }
-    std::optional<PlayerLogin> Login(const std::string&, bool, const std::function<std::string()>&, int64_t) override { Fail(); }
+    std::optional<PlayerLogin> Login(const std::string&, bool, const std::function<std::string()>&, int64_t,
+                                     const SessionGrant&) override {
+        Fail();
+    }
     void AddSession(const std::string&, const std::string&, int64_t) override { Fail(); }
     std::optional<SessionRecord> FindSession(const std::string&) override { Fail(); }
-    void RemoveExpiredSessions(int64_t) override { Fail(); }
-    void SetDisplayName(const std::string&, const std::string&) override { Fail(); }
+    int RemoveExpiredSessions(int64_t, int) override { Fail(); }
+    bool SetDisplayName(const std::string&, const std::string&, const std::string&) override { Fail(); }
     std::vector<int64_t> UpdateStatistics(const std::string&, const std::vector<StatisticUpdate>&) override { Fail(); }
     std::vector<BoardRow> FetchBoard(const std::string&, int64_t, int) override { Fail(); }
 };
@@ -64,14 +68,19 @@ TEST(StorageFailure, AnswersServiceUnavailableAndLogsNoSecret) {
     HttpRequest fetch{"POST", "/v1/leaderboard",
                       {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + ticket}},
                       R"({"titleId":"BOLUBO","statistic":"Score","start":0,"maxResults":10})", "10.0.0.1"};
-    for (const HttpRequest& r : {login, fetch}) {
+    for (const HttpRequest& r : {login, fetch, login, fetch}) {
         const HttpResponse answer = service.Handle(r);
         EXPECT_EQ(answer.status, 503);
         EXPECT_EQ(ServiceFixture::Code(answer), "storage_unavailable");
     }
+    // The first failure is written at once, the rest are counted until the interval ends.
+    ASSERT_EQ(logged.size(), 1u);
+    clock.Advance(11);
+    service.FlushLogs();
     ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("database unreachable"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[1].find("storage failed x3"), std::string::npos) << logged[1];
     for (const std::string& line : logged) {
-        EXPECT_NE(line.find("database unreachable"), std::string::npos);
         EXPECT_EQ(line.find(customId), std::string::npos);
         EXPECT_EQ(line.find(ticket), std::string::npos);
     }

@@ -8,26 +8,51 @@
 
 #include <chrono>
 #include <regex>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
 
 namespace bolubo::leaderboard::test {
+namespace {
+
+// The service refuses a password on its command line (it would show in the process list), so
+// a test cluster's address is passed without it and the password goes in PGPASSWORD.
+std::string MovePasswordToEnvironment(const std::string& url, std::vector<std::string>& environment) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos || url.rfind("postgres", 0) != 0) return url;
+    const size_t at = url.find('@', scheme + 3);
+    const size_t colon = url.find(':', scheme + 3);
+    if (at == std::string::npos || colon == std::string::npos || colon > at) return url;
+    environment.push_back("PGPASSWORD=" + url.substr(colon + 1, at - colon - 1));
+    return url.substr(0, colon) + url.substr(at);
+}
+
+}  // namespace
 
 ServiceProcess::ServiceProcess(const std::vector<std::string>& arguments) {
     int out[2];
     if (pipe(out) != 0) return;
     std::vector<std::string> args{BOLUBO_LEADERBOARD_BINARY};
-    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const bool database = i > 0 && arguments[i - 1] == "--db";
+        args.push_back(database ? MovePasswordToEnvironment(arguments[i], environment) : arguments[i]);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("PGPASSWORD=", 0) != 0 || environment.empty()) envp.push_back(*e);
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc != 0) {

@@ -9,6 +9,9 @@
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
 #include "rules/round_scene.h"
+#include "platform/input.h"
+#include "platform/text.h"
+#include "shell/message_box_manager.h"
 #include "shell/option_manager.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"
@@ -311,4 +314,107 @@ TEST_F(MenuFlowTest, CreditsPanelShowsTheCreditsResource) {
     EXPECT_TRUE(engine::Log::Contains("CreditsListアセットの読み込み 成功"));
     TapOn("CloseButton");
     EXPECT_FALSE(Shown("CreditsList"));
+}
+
+namespace {
+
+engine::InputFrame EscapeDown() {
+    engine::InputFrame f;
+    f.keys[static_cast<size_t>(engine::Key::Escape)] = true;
+    return f;
+}
+
+}  // namespace
+
+TEST_F(MenuFlowTest, EscapeClosesWhatIsOpenGoesBackAndOnTheTitleAsksToQuit) {
+    auto press = [&] {
+        backend.Step(EscapeDown());
+        backend.Steps(12);  // a dialog closes 0.1 s after its answer
+    };
+    auto dialogs = [&] { return Dialogs().size(); };
+
+    // From the options: the support pop-up closes first, then the screen goes back to the title.
+    Boot(GameData::Scene_Option);
+    TapOn("SupportButton");
+    ASSERT_TRUE(Shown("MailPopUp"));
+    press();
+    EXPECT_FALSE(Shown("MailPopUp"));
+    EXPECT_EQ(ActiveScene(), GameData::Scene_Option);
+    press();
+    EXPECT_EQ(ActiveScene(), GameData::Scene_Title);
+
+    // On the title Esc asks; Esc again is "no", and the game goes on.
+    press();
+    ASSERT_EQ(dialogs(), 1u);
+    const std::string asked = Dialogs().front()->GetComponent<bolubo::MessageBoxManager>()->Message();
+    EXPECT_EQ(asked, engine::Tr(engine::TextId::QuitConfirm));
+    press();
+    EXPECT_EQ(dialogs(), 0u);
+    EXPECT_FALSE(engine::Application::quitRequested());
+    // "Yes" quits.
+    press();
+    ASSERT_EQ(dialogs(), 1u);
+    TapOn("YesButton");
+    EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(MenuFlowTest, EscapeAnswersAnErrorDialogBeforeAnythingElse) {
+    Boot(GameData::Scene_ModeSelect);
+    bolubo::MessageBoxManager::ShowError("headline\n", "reason");
+    backend.Steps(2);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    backend.Step(EscapeDown());
+    backend.Steps(12);
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(ActiveScene(), GameData::Scene_ModeSelect) << "the press closed the dialog only";
+    // A message the player cannot close stays, and nothing behind it reacts.
+    bolubo::MessageBoxManager* note = bolubo::MessageBoxManager::Create();
+    ASSERT_NE(note, nullptr);
+    note->Initialize_MessageOnly("wait");
+    backend.Steps(2);
+    backend.Step(EscapeDown());
+    backend.Steps(12);
+    EXPECT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(ActiveScene(), GameData::Scene_ModeSelect);
+}
+
+namespace {
+
+// An opener on a machine without the program that opens addresses.
+class OpenerWithoutHelper final : public engine::UrlOpener {
+public:
+    bool Open(const std::string& url) override {
+        tried.push_back(url);
+        return false;
+    }
+    std::string MissingHelper() const override { return "xdg-open"; }
+    std::vector<std::string> tried;
+};
+
+}  // namespace
+
+TEST_F(MenuFlowTest, APageOrMailThatCannotBeOpenedIsToldOnScreenWithTheMissingProgram) {
+    Boot("06_Option");
+    OpenerWithoutHelper opener;
+    engine::SetUrlOpener(&opener);
+    struct Case {
+        const char* name;
+        std::vector<const char*> taps;
+    } cases[] = {
+        {"store page", {"ReviewButton"}},
+        {"legal page", {"LegalButton"}},
+        {"support mail", {"SupportButton", "FailureButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : c.taps) TapOn(name);
+        ASSERT_EQ(Dialogs().size(), 1u) << "the player is told";
+        const std::string shown = Dialogs().front()->GetComponent<bolubo::MessageBoxManager>()->Message();
+        EXPECT_NE(shown.find(opener.tried.back()), std::string::npos) << shown;
+        EXPECT_NE(shown.find("xdg-open"), std::string::npos) << shown;
+        TapOn("OKButton", 12);
+        EXPECT_TRUE(Dialogs().empty());
+        if (Shown("MailPopUp")) TapOn("CloseButton");
+    }
+    engine::SetUrlOpener(&backend.urls);
 }

@@ -16,9 +16,11 @@ inline bool UnderCi() {
 
 }  // namespace test_support
 
-#define SKIP_OR_FAIL_IN_CI(reason)                                                                \
-    switch (0)                                                                                    \
-    case 0:                                                                                       \
-    default:                                                                                      \
-        if (::test_support::UnderCi()) GTEST_FAIL() << (reason) << " (under CI the set-up provides it)"; \
-        else GTEST_SKIP() << (reason)
+#define SKIP_OR_FAIL_IN_CI(reason)                                           \
+    do {                                                                     \
+        if (::test_support::UnderCi()) {                                     \
+            GTEST_FAIL() << (reason) << " (under CI the set-up provides it)"; \
+        } else {                                                             \
+            GTEST_SKIP() << (reason);                                        \
+        }                                                                    \
+    } while (false)

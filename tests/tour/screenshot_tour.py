@@ -3,7 +3,9 @@
 
 Each stop is a replay: a seed, settings and the input of every frame. A stop is built step by
 step with headless runs (which name the buttons on screen and the frames of chains, blasts,
-level-ups and game over), then played back in the window, unpaced, with screenshots.
+level-ups and game over), then played back in the window, unpaced, with screenshots. The
+pictures of an earlier tour are deleted first, and the tour passes only when every picture it
+asked for was written by this run and shows a real screen.
 
     screenshot_tour.py BOLUBO SERVER OUTDIR
 """
@@ -17,6 +19,10 @@ import urllib.request
 
 BOLUBO, SERVER, OUT = sys.argv[1], sys.argv[2], sys.argv[3]
 os.makedirs(OUT, exist_ok=True)
+for old in os.listdir(OUT):
+    if old.endswith(".png"):
+        os.remove(os.path.join(OUT, old))
+EXPECTED = []  # the pictures asked for, in order
 WORK = tempfile.mkdtemp(prefix="bolubo-tour-")
 UP = "0 {x} {y} 0 0 1"
 DOWN = "1 {x} {y} 0 0 1"
@@ -76,9 +82,11 @@ class Stop:
         args = [BOLUBO, "--replay", self.path(), "--fast", "--window-width", "540", "--window-height", "960"] + self.extra
         for frame, label in shots:
             args += ["--screenshot", f"{frame}:{os.path.join(OUT, label + '.png')}"]
+            EXPECTED.append(label + ".png")
         subprocess.run(args, check=True, capture_output=True)
         for _, label in shots:
-            print("wrote", os.path.join(OUT, label + ".png"))
+            path = os.path.join(OUT, label + ".png")
+            print("wrote" if os.path.exists(path) else "did not write", path)
 
 
 def first(events, kind):
@@ -148,12 +156,19 @@ def main():
     finally:
         server.terminate()
 
-    # Every stop wrote its pictures, and each shows a real screen (not one flat colour).
-    for name in sorted(os.listdir(OUT)):
-        data = open(os.path.join(OUT, name), "rb").read()
+    # Every picture asked for was written, and each shows a real screen (not one flat colour).
+    problems = []
+    for name in EXPECTED:
+        path = os.path.join(OUT, name)
+        if not os.path.exists(path):
+            problems.append(f"{name}: not written")
+            continue
+        data = open(path, "rb").read()
         if not data.startswith(b"\x89PNG") or len(data) < 20000:
-            raise SystemExit(f"{name}: not a full picture ({len(data)} bytes)")
-    print(f"tour: {len(os.listdir(OUT))} pictures in {OUT}")
+            problems.append(f"{name}: not a full picture ({len(data)} bytes)")
+    if problems:
+        raise SystemExit("tour failed:\n  " + "\n  ".join(problems))
+    print(f"tour: {len(EXPECTED)} pictures in {OUT}")
 
 
 if __name__ == "__main__":

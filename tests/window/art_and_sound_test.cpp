@@ -165,3 +165,31 @@ TEST(GeneratedSound, ALoopCarriesNotesPastItsEndBackToItsStart) {
     EXPECT_GT(firstFifth(true), 1e5);
     EXPECT_EQ(firstFifth(false), 0);
 }
+
+TEST(GeneratedSound, MusicPlayedAsAStreamIsTheWholeTrackToWithinRounding) {
+    // Each track streamed in uneven pieces, then again from a point in its middle (a seek) and
+    // from its start once more (a loop going round), against the track rendered whole.
+    for (const auto& clip : engine::assets::AudioCatalogue()) {
+        if (!clip.music) continue;
+        const auto whole = engine::sdl::synth::Render(clip);
+        const auto levels = engine::sdl::synth::MeasureTrack(clip);
+        ASSERT_TRUE(levels) << clip.name;
+        engine::sdl::synth::MusicStream stream(clip, levels);
+        ASSERT_EQ(stream.frames(), whole.frames()) << clip.name;
+        auto worstDifference = [&](size_t from, size_t to) {
+            std::vector<int16_t> out;
+            int worst = 0;
+            for (size_t at = from, piece = 333; at < to; at += piece, piece = piece * 7 % 4001 + 1) {
+                const size_t n = std::min(piece, to - at);
+                out.assign(2 * n, 0);
+                stream.Render(at, out.data(), n);
+                for (size_t i = 0; i < 2 * n; ++i) worst = std::max(worst, std::abs(out[i] - whole.samples[2 * at + i]));
+            }
+            return worst;
+        };
+        EXPECT_LE(worstDifference(0, whole.frames()), 1) << clip.name;
+        EXPECT_LE(worstDifference(whole.frames() / 2 + 12345, whole.frames()), 1) << clip.name << " after a seek";
+        EXPECT_LE(worstDifference(0, whole.frames() / 8), 1) << clip.name << " going round again";
+    }
+    EXPECT_FALSE(engine::sdl::synth::MeasureTrack({"PoinHitSE", 0.12f})) << "an effect is no music track";
+}

@@ -122,3 +122,42 @@ TEST(InputCollector, LosingFocusIsPartOfTheFrame) {
     in.Handle(e, kWindow, kPixels);
     EXPECT_TRUE(in.NextFrame().focused);
 }
+
+TEST(InputCollector, EveryPressBetweenTwoFramesReachesTheGameAsItsOwnPress) {
+    // Presses shorter than a frame, as a quick player makes them: the game counts presses by the
+    // frames on which a key goes down, so each one needs a frame down after a frame up.
+    const Key left = Key::Left;
+    auto risingEdges = [&](InputCollector& in, int frames, auto shown) {
+        int edges = 0;
+        bool before = false;
+        for (int i = 0; i < frames; ++i) {
+            const bool now = shown(in.NextFrame());
+            edges += now && !before ? 1 : 0;
+            before = now;
+        }
+        return std::pair{edges, before};
+    };
+    const struct {
+        const char* name;
+        int presses;
+        bool heldAfter;  // the last press is still held when the frames come
+    } cases[] = {{"one tap", 1, false}, {"three taps", 3, false}, {"two taps and a hold", 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputCollector keys, mouse;
+        for (int i = 0; i < c.presses; ++i) {
+            keys.Handle(KeyEvent(SDL_KEYDOWN, SDLK_LEFT), kWindow, kPixels);
+            mouse.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), kWindow, kPixels);
+            if (i + 1 < c.presses || !c.heldAfter) {
+                keys.Handle(KeyEvent(SDL_KEYUP, SDLK_LEFT), kWindow, kPixels);
+                mouse.Handle(Mouse(SDL_MOUSEBUTTONUP, 10, 10), kWindow, kPixels);
+            }
+        }
+        const auto [keyPresses, keyHeld] = risingEdges(keys, 12, [&](const InputFrame& f) { return f.keys[static_cast<size_t>(left)]; });
+        EXPECT_EQ(keyPresses, c.presses);
+        EXPECT_EQ(keyHeld, c.heldAfter);
+        const auto [taps, pointerHeld] = risingEdges(mouse, 12, [](const InputFrame& f) { return f.pointerDown; });
+        EXPECT_EQ(taps, c.presses);
+        EXPECT_EQ(pointerHeld, c.heldAfter);
+    }
+}

@@ -39,15 +39,27 @@ void ClipBank::Start(unsigned threads) {
 void ClipBank::Work() {
     YieldToTheGame();
     for (size_t i = next_++; i < slots_.size() && !stop_; i = next_++) {
-        slots_[i]->pcm = synth::Render(slots_[i]->clip);
-        slots_[i]->ready.store(true, std::memory_order_release);
+        Slot& s = *slots_[i];
+        if (s.clip.music) s.levels = synth::MeasureTrack(s.clip);
+        else s.pcm = synth::Render(s.clip);
+        s.ready.store(true, std::memory_order_release);
     }
 }
 
-const synth::Pcm* ClipBank::Find(std::string_view name) const {
+const ClipBank::Slot* ClipBank::SlotOf(std::string_view name) const {
     for (const auto& s : slots_)
-        if (s->clip.name == name) return s->ready.load(std::memory_order_acquire) ? &s->pcm : nullptr;
+        if (s->clip.name == name) return s->ready.load(std::memory_order_acquire) ? s.get() : nullptr;
     return nullptr;
+}
+
+const synth::Pcm* ClipBank::Find(std::string_view name) const {
+    const Slot* s = SlotOf(name);
+    return s && !s->clip.music ? &s->pcm : nullptr;
+}
+
+std::shared_ptr<const synth::TrackLevels> ClipBank::Levels(std::string_view name) const {
+    const Slot* s = SlotOf(name);
+    return s && s->clip.music ? s->levels : nullptr;
 }
 
 }  // namespace engine::sdl

@@ -1,6 +1,8 @@
 #pragma once
 // The synthesised clips, rendered by idle-priority worker threads from start-up: the effects
-// first, then the music tracks in the order the game needs them.
+// first, then the music tracks in the order the game needs them. Music is not kept as samples:
+// a track is measured once (its level and the notes that wrap round its loop) and then played
+// as a stream from its score.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -20,16 +22,20 @@ public:
     ClipBank& operator=(const ClipBank&) = delete;
 
     void Start(unsigned threads);
-    // The samples of a clip, or null while it is still being rendered (or has no entry).
+    // The samples of an effect, or null while it is still being rendered (or has no entry).
     const synth::Pcm* Find(std::string_view name) const;
+    // What a music track's stream needs, or null while it is still being measured.
+    std::shared_ptr<const synth::TrackLevels> Levels(std::string_view name) const;
 
 private:
     struct Slot {
         assets::ClipEntry clip;
-        synth::Pcm pcm;
+        synth::Pcm pcm;                                  // effects
+        std::shared_ptr<const synth::TrackLevels> levels;  // music
         std::atomic<bool> ready{false};
     };
     void Work();
+    const Slot* SlotOf(std::string_view name) const;
 
     std::vector<std::unique_ptr<Slot>> slots_;  // in render order
     std::atomic<size_t> next_{0};

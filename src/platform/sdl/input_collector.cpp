@@ -44,25 +44,20 @@ size_t I(PadButton b) { return static_cast<size_t>(b); }
 }  // namespace
 
 void InputCollector::Latch::Press() {
-    if (!held) seen = false;
+    if (!held) queued = std::min(queued + 1, kMaxQueued);
     held = true;
-    releasePending = false;
 }
 
-void InputCollector::Latch::Release() {
-    if (!held) return;
-    if (!seen) releasePending = true;  // let one frame see the press first
-    else held = false;
-}
+void InputCollector::Latch::Release() { held = false; }
 
 bool InputCollector::Latch::Frame() {
-    const bool state = held;
-    seen = true;
-    if (releasePending) {
-        held = false;
-        releasePending = false;
+    if (queued > 0) {
+        // A frame up between two shown presses, then the next press.
+        if (shown) return shown = false;
+        --queued;
+        return shown = true;
     }
-    return state;
+    return shown = held;
 }
 
 InputCollector::~InputCollector() {

@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL events into the engine's per-frame input: mouse and the first finger as the primary
 // pointer (screen pixels, origin at the lower left), keys, game-controller buttons and focus.
-// A press and release that both fall between two frames still shows as one pressed frame.
+// Every press counts: presses and releases that fall between two frames are shown one after the
+// other, a frame down and a frame up each, on the frames that follow.
 #include <SDL.h>
 
 #include <vector>
@@ -27,9 +28,10 @@ public:
 
 private:
     struct Latch {
-        bool held = false;
-        bool seen = true;           // a frame has seen the current press
-        bool releasePending = false;
+        static constexpr int kMaxQueued = 8;  // presses waiting for their frames
+        bool held = false;   // as the device has it now
+        bool shown = false;  // as the last frame showed it
+        int queued = 0;      // presses no frame has shown yet
         void Press();
         void Release();
         bool Frame();  // the state this frame shows

@@ -1,15 +1,17 @@
 #pragma once
 // The engine's audio device over SDL_mixer: one music player that the mixer pulls samples from
-// (so position, loop, pause and resume are exact to the sample), and effects on mixer channels,
-// where they overlap. Without a sound device the music clock still runs, in real time.
+// (so position, loop, pause and resume are exact to the sample), synthesising the track as it
+// plays, and effects on mixer channels, where they overlap. Without a sound device the music clock still runs, in real time.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/sdl/synth/synth.h"
 
 namespace engine::sdl {
 
@@ -44,6 +46,7 @@ private:
     bool open_ = false;
     mutable std::mutex mutex_;  // the mixer's thread reads the music state
     std::string clip_;
+    std::unique_ptr<synth::MusicStream> stream_;  // the playing track's, once it is measured
     size_t length_ = 0;  // frames
     size_t position_ = 0;
     bool loop_ = false, playing_ = false, paused_ = false;

@@ -161,9 +161,22 @@ public:
         return saved;
     }
 
+    // Without a window manager nothing gives the window its old size and place back, nor
+    // always says that the size changed: the window keeps them itself and lays out at once.
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!full) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            if (windowed_.w > 0 && windowed_.h > 0) {
+                SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+                SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            }
+        }
+        Resize();
     }
 
     SDL_Point points() const {
@@ -177,8 +190,8 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* target_ = nullptr;
     SDL_Point pixels_{0, 0};
+    SDL_Rect windowed_{0, 0, 0, 0};  // place and size before full screen
 };
 
 // Drops the last UTF-8 character of a string.
@@ -239,6 +252,48 @@ private:
     bool active_ = false;
 };
 
+// What lives on the open window: drawing, sound, input and the services the engine reaches.
+struct Stage {
+    Stage(Window& w, ClipBank& clips, const WindowOptions& o)
+        : window(w),
+          textures(w.renderer()),
+          text(w.renderer()),
+          frames(w.renderer(), textures, text),
+          audio(clips),
+          device(o.filesDir, [this] { return input.firstController(); }),
+          previousShare(Shares()),
+          share(previousShare, [this](const std::string& path) { return Capture(path); }) {
+        textures.Reset(TextureStore::DensityFor(Screen::width(), Screen::height()), Painters());
+        SetAudioDevice(&audio);
+        SetDeviceServices(&device);
+        SetShareSheet(&share);
+        Runtime::SetRenderHook([this] {
+            window.BeginDraw();
+            frames.Draw();
+        });
+    }
+    ~Stage() {
+        Runtime::SetRenderHook(nullptr);
+        SetShareSheet(&previousShare);
+        SetDeviceServices(nullptr);
+        SetAudioDevice(nullptr);
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    bool Capture(const std::string& path) { return window.Capture(path, [this] { frames.Draw(); }); }
+
+    Window& window;
+    TextureStore textures;
+    TextRenderer text;
+    FrameRenderer frames;
+    MixerAudio audio;
+    InputCollector input;
+    DesktopDevice device;
+    ShareSheet& previousShare;
+    CapturingShareSheet share;
+};
+
 }  // namespace
 
 std::optional<Screenshot> ParseScreenshot(const std::string& spec, std::string& error) {
@@ -255,62 +310,38 @@ std::optional<Screenshot> ParseScreenshot(const std::string& spec, std::string& 
     return Screenshot{std::stoll(frame), spec.substr(colon + 1)};
 }
 
-int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
+// Sound renders on background threads from the start; an effect asked for before it is ready
+// is skipped, and music plays as silence from the right position until it is.
+struct WindowBackend::Parts {
+    ClipBank clips;
+    std::optional<SdlLibraries> sdl;
+    std::optional<Window> window;
+    std::optional<Stage> stage;
+};
+
+WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
+
+WindowBackend::~WindowBackend() { Close(); }
+
+bool WindowBackend::Open() {
 #ifdef __GLIBC__
     // Pictures and sound are made in large buffers that are freed once handed over; a fixed
     // threshold keeps each of them in its own mapping, given back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-    // Sound renders on background threads from the start; an effect asked for before it is
-    // ready is skipped, and music plays as silence from the right position until it is.
-    ClipBank clips;
-    clips.Start(SoundWorkers());
-
-    SdlLibraries sdl;
-    if (!sdl.ok) return 1;
+    Parts& p = *parts_;
+    p.clips.Start(SoundWorkers());
+    if (!p.sdl.emplace().ok) return false;
     SDL_StopTextInput();
-    Window window;
-    if (!window.Open(options)) return 1;
-
-    TextureStore textures(window.renderer());
-    textures.Reset(TextureStore::DensityFor(Screen::width(), Screen::height()), Painters());
-    TextRenderer text(window.renderer());
-
-    FrameRenderer frames(window.renderer(), textures, text);
-    auto capture = [&window, &frames](const std::string& path) { return window.Capture(path, [&frames] { frames.Draw(); }); };
-    MixerAudio audio(clips);
-    InputCollector input;
-    DesktopDevice device(options.filesDir, [&input] { return input.firstController(); });
-    ShareSheet& previousShare = Shares();
-    CapturingShareSheet share(previousShare, capture);
-    SetAudioDevice(&audio);
-    SetDeviceServices(&device);
-    SetShareSheet(&share);
+    if (!p.window.emplace().Open(options_)) return false;
+    p.stage.emplace(*p.window, p.clips, options_);
     assets::RegisterCatalogue();
+    return true;
+}
 
-    Runtime::SetRenderHook([&] {
-        window.BeginDraw();
-        frames.Draw();
-    });
-
-    int exitCode = 0;
-    auto finish = [&] {
-        Runtime::SetRenderHook(nullptr);
-        Runtime::Shutdown();
-        SetShareSheet(&previousShare);
-        SetDeviceServices(nullptr);
-        SetAudioDevice(nullptr);
-        return exitCode;
-    };
-
-    try {
-        boot();
-    } catch (const std::exception& e) {
-        std::cerr << "bolubo: start-up failed: " << e.what() << '\n';
-        exitCode = 1;
-        return finish();
-    }
-
+void WindowBackend::Loop(const FrameStep& step) {
+    Stage& stage = *parts_->stage;
+    Window& window = *parts_->window;
     TextEntry typing;
     double backlog = 0;
     auto last = Clock::now();
@@ -327,43 +358,40 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
                 resizedAt = SDL_GetTicks64();
             }
             typing.Handle(e);
-            input.Handle(e, window.points(), window.pixels());
+            stage.input.Handle(e, window.points(), window.pixels());
         }
         if (resizedAt && SDL_GetTicks64() - resizedAt > kResizeSettleMs) {
             resizedAt = 0;
             const double wanted = TextureStore::DensityFor(Screen::width(), Screen::height());
-            if (wanted > textures.density() * 1.15 || wanted < textures.density() * 0.6) textures.Reset(wanted, Painters());
+            if (wanted > stage.textures.density() * 1.15 || wanted < stage.textures.density() * 0.6)
+                stage.textures.Reset(wanted, Painters());
         }
         typing.Follow(window);
-        input.SetTyping(typing.active());
+        stage.input.SetTyping(typing.active());
 
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
-        audio.Pump(elapsed);
+        stage.audio.Pump(elapsed);
         backlog = std::min(backlog + elapsed, kMaxStepsPerDraw * static_cast<double>(Time::kStep));
         int steps = static_cast<int>(backlog / Time::kStep);
-        if (firstFrame || options.unpaced) steps = std::max(steps, 1);
+        if (firstFrame || options_.unpaced) steps = std::max(steps, 1);
         backlog = std::max(0.0, backlog - steps * static_cast<double>(Time::kStep));
 
         bool drew = false;
         for (int s = 0; s < steps && running; ++s) {
             const long long next = Time::frameCount() + 1;
-            const auto shot = std::find_if(options.screenshots.begin(), options.screenshots.end(),
+            const auto shot = std::find_if(options_.screenshots.begin(), options_.screenshots.end(),
                                            [next](const Screenshot& sc) { return sc.frame == next; });
-            const bool render = options.unpaced ? (shot != options.screenshots.end() || next % 10 == 0)
-                                                : (s == steps - 1 || shot != options.screenshots.end());
-            InputFrame frame = input.NextFrame();
-            if (options.scriptedInput && !options.scriptedInput(frame)) {
+            const bool render = options_.unpaced ? (shot != options_.screenshots.end() || next % 10 == 0)
+                                                 : (s == steps - 1 || shot != options_.screenshots.end());
+            if (!step(stage.input.NextFrame(), render)) {
                 running = false;
                 break;
             }
-            Runtime::Step(frame, render);
             drew = drew || render;
-            for (const auto& sc : options.screenshots)
-                if (sc.frame == Time::frameCount() && !capture(sc.path)) exitCode = 1;
-            if (options.maxFrames >= 0 && Time::frameCount() >= options.maxFrames) running = false;
-            if (Application::quitRequested()) running = false;
+            for (const auto& sc : options_.screenshots)
+                if (sc.frame == Time::frameCount() && !stage.Capture(sc.path)) failed_ = true;
         }
         if (drew) {
             window.Present();
@@ -372,10 +400,41 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
                 LogInfo("first frame " + std::to_string(std::lround(Millis(g_processStart, Clock::now()))) + " ms after start");
             }
         }
-        textures.AdoptPainted(kUploadsPerTurn);
-        if (steps == 0 && !options.unpaced) SDL_Delay(1);
+        stage.textures.AdoptPainted(kUploadsPerTurn);
+        if (steps == 0 && !options_.unpaced) SDL_Delay(1);
     }
-    return finish();
+}
+
+void WindowBackend::Close() {
+    parts_->stage.reset();
+    parts_->window.reset();
+    parts_->sdl.reset();
+}
+
+int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
+    WindowBackend backend(options);
+    int exitCode = 0;
+    if (backend.Open()) {
+        try {
+            boot();
+            backend.Loop([&options](const InputFrame& live, bool draw) {
+                InputFrame frame = live;
+                if (options.maxFrames >= 0 && Time::frameCount() >= options.maxFrames) return false;
+                if (Application::quitRequested()) return false;
+                if (options.scriptedInput && !options.scriptedInput(frame)) return false;
+                Runtime::Step(frame, draw);
+                return true;
+            });
+        } catch (const std::exception& e) {
+            std::cerr << "bolubo: start-up failed: " << e.what() << '\n';
+            exitCode = 1;
+        }
+    } else {
+        exitCode = 1;
+    }
+    Runtime::Shutdown();
+    backend.Close();
+    return backend.failed() ? 1 : exitCode;
 }
 
 }  // namespace engine::sdl

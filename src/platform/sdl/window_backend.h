@@ -1,8 +1,9 @@
 #pragma once
 // The window backend: an SDL2 window with generated art, synthesised sound, mouse, touch, keys
 // and game controllers. It fills the engine's service slots (audio, device, screen capture)
-// and runs the fixed 1/60 s step against real time.
+// and paces the fixed 1/60 s step against real time.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,11 +21,11 @@ struct WindowOptions {
     int width = 540, height = 960;  // logical window size (points); high-DPI screens get more pixels
     bool fullscreen = false;
     std::vector<Screenshot> screenshots;
-    long long maxFrames = -1;       // stop after this many steps; -1 runs until the window closes
+    long long maxFrames = -1;       // RunWindow: stop after this many steps; -1 runs until the window closes
     std::string filesDir;           // the game's private files; empty: SDL's per-user preference path
     std::string title = "Bolubo Puzzle";
-    // Replaces the input of each step (a replay, the bot); false when it has none left, which
-    // ends the run.
+    // RunWindow: replaces the input of each step (a replay, the bot); false when it has none
+    // left, which ends the run.
     std::function<bool(InputFrame&)> scriptedInput;
     // Steps as fast as the machine allows instead of with real time, drawing only the
     // screenshot frames and every tenth one (scripted tours).
@@ -34,10 +35,42 @@ struct WindowOptions {
 // "FRAME:PATH", e.g. "120:shot.png". Empty optional and a message when it does not parse.
 std::optional<Screenshot> ParseScreenshot(const std::string& spec, std::string& error);
 
-// Opens the window, generates the art and sound, installs the services, calls `boot` (which
-// registers the game's scenes and calls engine::Runtime::Boot), then runs until the window is
-// closed, Application::Quit is asked or maxFrames steps have run. Returns the exit code:
-// 0, or 1 when the window, the renderer or a screenshot failed (with a message on stderr).
+// One frame with the player's input of it, drawn or not. False when the run had no frame left
+// (nothing ran), which ends the loop.
+using FrameStep = std::function<bool(const InputFrame& live, bool draw)>;
+
+// The window as a driver: it opens, paces frames against the clock (or as fast as it can),
+// draws them and collects the player's input; what a frame does is the caller's.
+class WindowBackend {
+public:
+    explicit WindowBackend(WindowOptions options);
+    ~WindowBackend();
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    // Opens the window, starts the art and sound, installs the services. False (with a message
+    // on stderr) when SDL, the window or the renderer cannot start.
+    bool Open();
+    // Runs `step` for each due frame until it returns false, the window is closed or a step
+    // asks to quit (the step sees Application::quitRequested). Screenshots are taken after
+    // their frame.
+    void Loop(const FrameStep& step);
+    // Takes the services back; after engine::Runtime::Shutdown.
+    void Close();
+    // A screenshot could not be written.
+    bool failed() const { return failed_; }
+
+private:
+    struct Parts;
+    WindowOptions options_;
+    std::unique_ptr<Parts> parts_;
+    bool failed_ = false;
+};
+
+// For tools that drive the window without the game's launcher (tests, the start-up probe):
+// Open, `boot` (which registers scenes and calls engine::Runtime::Boot), frames with
+// scriptedInput until maxFrames, Shutdown, Close. Returns 0, or 1 when the window, the renderer
+// or a screenshot failed (with a message on stderr).
 int RunWindow(const WindowOptions& options, const std::function<void()>& boot);
 
 }  // namespace engine::sdl

@@ -96,8 +96,7 @@ std::vector<MelodyNote> MainTheme() {
     return out;
 }
 
-Pcm MainBgm(const assets::ClipEntry& clip) {
-    Buffer out(clip.length, true);
+void MainBgm(Buffer& out, const assets::ClipEntry& clip) {
     Score s(out, clip.bpm);
     const std::vector<Chord> bars = {C, Am, F, G, C, Am, F, G, F, G, Em, Am, F, G, C, C};
     Chords(s, bars, 0.35f, 0.28f, 0.25);
@@ -115,13 +114,11 @@ Pcm MainBgm(const assets::ClipEntry& clip) {
     }
     s.Drum(Drum::Crash, 0, 0, 0.5f);
     s.Drum(Drum::Crash, 8, 0, 0.5f);
-    return out.ToPcm(0.8f, 0);
 }
 
 // ---- "TitleBgm"
 
-Pcm TitleBgm(const assets::ClipEntry& clip) {
-    Buffer out(clip.length, true);
+void TitleBgm(Buffer& out, const assets::ClipEntry& clip) {
     Score s(out, clip.bpm);
     const Chord Ft{41, {57, 60, 65}}, Ct{36, {55, 60, 64}}, Dm{38, {57, 62, 65}}, Bb{34, {58, 62, 65}};
     const std::vector<Chord> bars = {Ft, Ct, Dm, Bb, Ft, Ct, Bb, Ct, Dm, Bb, Ft, Ct};
@@ -147,15 +144,13 @@ Pcm TitleBgm(const assets::ClipEntry& clip) {
         {11, 0, 2, 88}, {11, 2, 1, 84}, {11, 3, 1, 79},
     };
     Melody(s, Instrument::Bell, theme, 0.7f, -0.1f);
-    return out.ToPcm(0.75f, 0);
 }
 
 // ---- "LastStageBgm_1" and "LastStageBgm_2"
 
 const Chord Ams{33, {57, 60, 64}}, Fs{29, {53, 57, 60}}, Gs{31, {55, 59, 62}}, Es{28, {52, 56, 59}}, Dms{26, {50, 53, 57}};
 
-Pcm LastStageIntro(const assets::ClipEntry& clip) {
-    Buffer out(clip.length, false);
+void LastStageIntro(Buffer& out, const assets::ClipEntry& clip) {
     Score s(out, clip.bpm);
     const std::vector<Chord> bars = {Ams, Fs, Gs, Es};
     Chords(s, bars, 0.45f, 0, 0);
@@ -175,11 +170,9 @@ Pcm LastStageIntro(const assets::ClipEntry& clip) {
     for (int i = 0; i < 4; ++i) s.Drum(Drum::Tom, 2, 2 + i * 0.5, 0.7f, -0.3f + 0.2f * static_cast<float>(i));
     for (int t : Es.tones) s.Note(Instrument::Brass, 3, 0, 3.5, t + 12, 0.6f);
     s.Drum(Drum::Crash, 0, 0, 0.6f);
-    return out.ToPcm(0.8f, 0.03);
 }
 
-Pcm LastStageLoop(const assets::ClipEntry& clip) {
-    Buffer out(clip.length, true);
+void LastStageLoop(Buffer& out, const assets::ClipEntry& clip) {
     Score s(out, clip.bpm);
     const std::vector<Chord> bars = {Ams, Fs, Gs, Es, Ams, Fs, Gs, Es, Dms, Ams, Fs, Es, Dms, Fs, Gs, Es};
     Chords(s, bars, 0.3f, 0.3f, 0.25);
@@ -215,19 +208,18 @@ Pcm LastStageLoop(const assets::ClipEntry& clip) {
     }
     s.Drum(Drum::Crash, 0, 0, 0.55f);
     s.Drum(Drum::Crash, 8, 0, 0.55f);
-    return out.ToPcm(0.8f, 0);
 }
 
 }  // namespace
 
-const std::vector<Recipe>& MusicRecipes() {
-    static const std::vector<Recipe> recipes = {
-        {"MainBgm", MainBgm},
-        {"TitleBgm", TitleBgm},
-        {"LastStageBgm_1", LastStageIntro},
-        {"LastStageBgm_2", LastStageLoop},
+const std::vector<MusicScore>& MusicScores() {
+    static const std::vector<MusicScore> scores = {
+        {"MainBgm", true, 0.8f, 0, MainBgm},
+        {"TitleBgm", true, 0.75f, 0, TitleBgm},
+        {"LastStageBgm_1", false, 0.8f, 0.03, LastStageIntro},
+        {"LastStageBgm_2", true, 0.8f, 0, LastStageLoop},
     };
-    return recipes;
+    return scores;
 }
 
 }  // namespace engine::sdl::synth

@@ -9,21 +9,32 @@
 namespace engine::sdl::synth {
 namespace {
 
-const Recipe* Find(const std::string& name) {
-    for (const auto* list : {&MusicRecipes(), &EffectRecipes()})
-        for (const Recipe& r : *list)
-            if (name == r.name) return &r;
+const Recipe* FindEffect(const std::string& name) {
+    for (const Recipe& r : EffectRecipes())
+        if (name == r.name) return &r;
     return nullptr;
 }
 
 }  // namespace
 
-bool HasRecipe(const std::string& clipName) { return Find(clipName) != nullptr; }
+const MusicScore* FindMusicScore(const std::string& name) {
+    for (const MusicScore& m : MusicScores())
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+bool HasRecipe(const std::string& clipName) { return FindEffect(clipName) != nullptr || FindMusicScore(clipName) != nullptr; }
 
 Pcm Render(const assets::ClipEntry& clip) {
     const size_t frames = static_cast<size_t>(clip.length * kSampleRate);
     Pcm pcm;
-    if (const Recipe* r = Find(clip.name)) pcm = r->render(clip);
+    if (const Recipe* r = FindEffect(clip.name)) {
+        pcm = r->render(clip);
+    } else if (const MusicScore* m = FindMusicScore(clip.name)) {
+        Buffer out(clip.length, m->loops);
+        m->score(out, clip);
+        pcm = out.ToPcm(m->level, m->fadeSeconds);
+    }
     // The clip is exactly as long as the catalogue says, whatever the recipe made.
     pcm.samples.resize(frames * 2, 0);
     return pcm;

@@ -103,9 +103,14 @@ private:
 
 size_t Frames(double seconds) { return static_cast<size_t>(std::max(0.0, seconds) * kSampleRate); }
 
+// Sounds a note: now, sample by sample, or kept as a voice when the buffer is a score.
 template <class Sample>
 void Render(Buffer& out, const Note& n, double tail, Sample sample) {
     const size_t first = Frames(n.start), count = Frames(n.length + tail);
+    if (out.scoring()) {
+        out.Keep({first, count, n.velocity, n.pan, std::move(sample)});
+        return;
+    }
     for (size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         out.Add(first + i, static_cast<float>(sample(t) * n.velocity), n.pan);
@@ -117,7 +122,7 @@ void Lead(Buffer& out, const Note& n) {
     Pulse osc(n.frequency, 0.3);
     Filter lp;
     lp.Set(std::min(9000.0, n.frequency * 7), 0.2);
-    Render(out, n, env.Tail(), [&](double t) {
+    Render(out, n, env.Tail(), [=](double t) mutable {
         const double vibrato = t > 0.12 ? 1.0 + 0.006 * SinTurns(5.5 * t) : 1.0;
         osc.SetFrequency(n.frequency * vibrato);
         return lp.Low(static_cast<float>(osc.Next())) * 0.32 * env.At(t, n.length);
@@ -127,7 +132,7 @@ void Lead(Buffer& out, const Note& n) {
 void Bell(Buffer& out, const Note& n) {
     const double tail = 1.0;
     Decay decay(2.6), index(5.0);
-    Render(out, n, tail, [&](double t) {
+    Render(out, n, tail, [=](double t) mutable {
         const double mod = SinTurns(n.frequency * 3.5 * t) * 2.2 * index.Next() / kTwoPi;
         const double attack = std::min(1.0, t / 0.004);
         return SinTurns(n.frequency * t + mod) * decay.Next() * attack * 0.45;
@@ -141,7 +146,7 @@ void Pluck(Buffer& out, const Note& n) {
     for (float& s : line) s = noise.Next();
     size_t idx = 0;
     const double tail = 0.25;
-    Render(out, n, tail, [&](double t) {
+    Render(out, n, tail, [=](double t) mutable {
         const size_t next = idx + 1 == period ? 0 : idx + 1;
         const float v = line[idx];
         line[idx] = 0.497f * (line[idx] + line[next]);
@@ -157,7 +162,7 @@ void Bass(Buffer& out, const Note& n) {
     Filter lp;
     Decay sweep(9.0 * 16);  // advanced once per 16 samples
     size_t frame = 0;
-    Render(out, n, env.Tail(), [&](double t) {
+    Render(out, n, env.Tail(), [=](double t) mutable {
         if (frame++ % 16 == 0) lp.Set(180 + 1400 * sweep.Next(), 0.35);
         return lp.Low(static_cast<float>(osc.Next())) * 0.55 * env.At(t, n.length);
     });
@@ -168,7 +173,7 @@ void Pad(Buffer& out, const Note& n) {
     Saw a(n.frequency * 0.997, 0.0), b(n.frequency * 1.003, 0.33), c(n.frequency * 2.0, 0.66);
     Filter lp;
     lp.Set(std::min(5000.0, n.frequency * 4), 0.1);
-    Render(out, n, env.Tail(), [&](double t) {
+    Render(out, n, env.Tail(), [=](double t) mutable {
         const double v = (a.Next() + b.Next() + 0.35 * c.Next()) / 2.35;
         return lp.Low(static_cast<float>(v)) * 0.22 * env.At(t, n.length);
     });
@@ -177,7 +182,7 @@ void Pad(Buffer& out, const Note& n) {
 void Chime(Buffer& out, const Note& n) {
     const double tail = 0.5;
     Decay d1(6), d2(9), d3(14);
-    Render(out, n, tail, [&](double t) {
+    Render(out, n, tail, [=](double t) mutable {
         const double attack = std::min(1.0, t / 0.002);
         const double v = SinTurns(n.frequency * t) * d1.Next() + 0.5 * SinTurns(n.frequency * 2.01 * t) * d2.Next() +
                          0.25 * SinTurns(n.frequency * 3.98 * t) * d3.Next();
@@ -190,7 +195,7 @@ void Brass(Buffer& out, const Note& n) {
     Saw a(n.frequency), b(n.frequency * 1.004, 0.5);
     Filter lp;
     size_t frame = 0;
-    Render(out, n, env.Tail(), [&](double t) {
+    Render(out, n, env.Tail(), [=](double t) mutable {
         if (frame++ % 16 == 0) lp.Set(std::min(8000.0, n.frequency * (1.5 + 5.0 * std::min(1.0, t / 0.08))), 0.25);
         const double v = 0.5 * (a.Next() + b.Next());
         return lp.Low(static_cast<float>(v)) * 0.35 * env.At(t, n.length);
@@ -199,7 +204,12 @@ void Brass(Buffer& out, const Note& n) {
 
 }  // namespace
 
-Buffer::Buffer(double seconds, bool wrap) : left_(Frames(seconds)), right_(Frames(seconds)), wrap_(wrap) {}
+Buffer::Buffer(double seconds, bool wrap, Mode mode) : frames_(Frames(seconds)), wrap_(wrap), mode_(mode) {
+    if (mode == Mode::Render) {
+        left_.assign(frames_, 0.0f);
+        right_.assign(frames_, 0.0f);
+    }
+}
 
 Pcm Buffer::ToPcm(float level, double fadeSeconds) const {
     float peak = 1e-6f;
@@ -238,7 +248,7 @@ void Hit(Buffer& out, Drum drum, double start, float velocity, float pan) {
     case Drum::Kick: {
         double phase = 0;
         Decay sweep(30), body(8);
-        Render(out, n, 0.4, [&](double t) {
+        Render(out, n, 0.4, [=](double t) mutable {
             phase += (45 + 110 * sweep.Next()) / kSampleRate;
             const double click = t < 0.003 ? (1 - t / 0.003) * 0.5 : 0;
             return (SinTurns(phase) * body.Next() + click) * 0.9 * onset(t);
@@ -249,7 +259,7 @@ void Hit(Buffer& out, Drum drum, double start, float velocity, float pan) {
         f.Set(1900, 0.3);
         {
             Decay toneDecay(30), noiseDecay(16);
-            Render(out, n, 0.22, [&](double t) {
+            Render(out, n, 0.22, [=](double t) mutable {
                 const double tone = SinTurns(185 * t) * toneDecay.Next();
                 return (f.Band(noise.Next()) * 1.6 * noiseDecay.Next() + tone * 0.5) * 0.6 * onset(t);
             });
@@ -259,27 +269,27 @@ void Hit(Buffer& out, Drum drum, double start, float velocity, float pan) {
         f.Set(8000, 0.2);
         {
             Decay d(70);
-            Render(out, n, 0.05, [&](double t) { return f.High(noise.Next()) * d.Next() * 0.28 * onset(t); });
+            Render(out, n, 0.05, [=](double t) mutable { return f.High(noise.Next()) * d.Next() * 0.28 * onset(t); });
         }
         break;
     case Drum::OpenHat:
         f.Set(7000, 0.2);
         {
             Decay d(11);
-            Render(out, n, 0.3, [&](double t) { return f.High(noise.Next()) * d.Next() * 0.22 * onset(t); });
+            Render(out, n, 0.3, [=](double t) mutable { return f.High(noise.Next()) * d.Next() * 0.22 * onset(t); });
         }
         break;
     case Drum::Crash:
         f.Set(4500, 0.1);
         {
             Decay d(2.6);
-            Render(out, n, 1.6, [&](double t) { return f.High(noise.Next()) * d.Next() * 0.3 * onset(t); });
+            Render(out, n, 1.6, [=](double t) mutable { return f.High(noise.Next()) * d.Next() * 0.3 * onset(t); });
         }
         break;
     case Drum::Tom: {
         double phase = 0;
         Decay sweep(18), body(9);
-        Render(out, n, 0.35, [&](double) {
+        Render(out, n, 0.35, [=](double) mutable {
             phase += (110 + 120 * sweep.Next()) / kSampleRate;
             return SinTurns(phase) * body.Next() * 0.7;
         });
@@ -289,7 +299,7 @@ void Hit(Buffer& out, Drum drum, double start, float velocity, float pan) {
         f.Set(5500, 0.4);
         {
             Decay d(40);
-            Render(out, n, 0.08, [&](double t) { return f.Band(noise.Next()) * std::min(1.0, t / 0.015) * d.Next() * 0.5; });
+            Render(out, n, 0.08, [=](double t) mutable { return f.Band(noise.Next()) * std::min(1.0, t / 0.015) * d.Next() * 0.5; });
         }
         break;
     }

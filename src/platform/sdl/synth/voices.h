@@ -2,18 +2,38 @@
 // Building blocks of the synthesiser: a stereo buffer, instruments that add one note into it,
 // drums, filters. Times are seconds, frequencies hertz, levels 0..1.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/sdl/synth/synth.h"
 
 namespace engine::sdl::synth {
 
+// One note as it sounds, sample by sample: `count` frames from frame `first`; `sample` is called
+// with each frame's time from the note's start in turn (it keeps its oscillators' state).
+struct Voice {
+    size_t first = 0, count = 0;
+    float velocity = 1, pan = 0;
+    std::function<double(double)> sample;
+};
+
+// Adds a sample with a pan from -1 (left) to 1 (right) into a stereo pair.
+inline void MixInto(float& left, float& right, float value, float pan) {
+    const float p = pan < -1 ? -1 : (pan > 1 ? 1 : pan);
+    left += value * (p <= 0 ? 1.0f : 1.0f - p);
+    right += value * (p >= 0 ? 1.0f : 1.0f + p);
+}
+
 class Buffer {
 public:
-    // wrap: notes that run past the end continue at the start (seamless loops).
-    Buffer(double seconds, bool wrap);
-    size_t frames() const { return left_.size(); }
+    enum class Mode { Render, Score };
+    // wrap: notes that run past the end continue at the start (seamless loops). A Score buffer
+    // holds no samples: it keeps the notes played into it as voices, for a stream to sound.
+    Buffer(double seconds, bool wrap, Mode mode = Mode::Render);
+    size_t frames() const { return frames_; }
     double seconds() const { return static_cast<double>(frames()) / kSampleRate; }
+    bool wraps() const { return wrap_; }
+    bool scoring() const { return mode_ == Mode::Score; }
     // Adds a sample at frame i with a pan from -1 (left) to 1 (right).
     void Add(size_t i, float value, float pan) {
         if (left_.empty()) return;
@@ -21,16 +41,19 @@ public:
             if (!wrap_) return;
             i %= left_.size();
         }
-        const float p = pan < -1 ? -1 : (pan > 1 ? 1 : pan);
-        left_[i] += value * (p <= 0 ? 1.0f : 1.0f - p);
-        right_[i] += value * (p >= 0 ? 1.0f : 1.0f + p);
+        MixInto(left_[i], right_[i], value, pan);
     }
+    void Keep(Voice v) { voices_.push_back(std::move(v)); }
+    std::vector<Voice>& voices() { return voices_; }
     // Scales to peak `level` (soft-clipped), fades the last `fadeSeconds`, converts to PCM.
     Pcm ToPcm(float level, double fadeSeconds) const;
 
 private:
+    size_t frames_;
     std::vector<float> left_, right_;
     bool wrap_;
+    Mode mode_;
+    std::vector<Voice> voices_;
 };
 
 enum class Instrument {

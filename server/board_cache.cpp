@@ -10,9 +10,9 @@ BoardCache::BoardCache(const Clock& clock, const std::vector<std::string>& stati
     for (const std::string& name : statistics) boards_.emplace(name, std::make_unique<Board>());
 }
 
-std::optional<std::vector<BoardRow>> BoardCache::Slice(Board& board, int64_t start, int count) {
+std::optional<std::vector<BoardRow>> BoardCache::Slice(Board& board, uint64_t atLeast, int64_t start, int count) {
     std::shared_lock lock(board.mutex);
-    if (!board.filled || board.filledVersion != board.version.load() ||
+    if (!board.filled || board.filledVersion < atLeast ||
         clock_.MonotonicSeconds() - board.filledAt > maxAge_)
         return std::nullopt;
     std::vector<BoardRow> rows;
@@ -25,8 +25,14 @@ std::vector<BoardRow> BoardCache::Fetch(Store& store, const std::string& statist
     auto it = boards_.find(statistic);
     if (maxAge_ <= 0 || it == boards_.end() || start + count > depth_) return store.FetchBoard(statistic, start, count);
     Board& board = *it->second;
-    if (auto rows = Slice(board, start, count)) return *rows;
+    // A copy read after every update this fetch could know of will do.
+    const uint64_t arrived = board.version.load();
+    if (auto rows = Slice(board, arrived, start, count)) return *rows;
 
+    // One refill at a time: the fetches that queue behind it take its copy instead of each
+    // reading the board again.
+    std::lock_guard refilling(board.refill);
+    if (auto rows = Slice(board, arrived, start, count)) return *rows;
     // The version is read before the rows, so rows that miss a concurrent update are never
     // filed under the version that update produced.
     const uint64_t version = board.version.load();

@@ -1,10 +1,12 @@
 #pragma once
 // The top of each board, read once and shared by the fetches that follow. An update committed
 // by this process makes the copy stale at once; updates by other processes sharing the database
-// show after at most maxAge seconds.
+// show after at most maxAge seconds. After an update only one fetch reads the board again; the
+// fetches arriving meanwhile wait for its copy.
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -29,13 +31,14 @@ public:
 private:
     struct Board {
         std::atomic<uint64_t> version{0};
+        std::mutex refill;
         std::shared_mutex mutex;
         bool filled = false;
         uint64_t filledVersion = 0;
         double filledAt = 0;
         std::vector<BoardRow> top;
     };
-    std::optional<std::vector<BoardRow>> Slice(Board& board, int64_t start, int count);
+    std::optional<std::vector<BoardRow>> Slice(Board& board, uint64_t atLeast, int64_t start, int count);
 
     const Clock& clock_;
     const double maxAge_;

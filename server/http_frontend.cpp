@@ -387,7 +387,8 @@ bool HttpFrontend::Serve() {
     for (auto& loop : impl.loops) loop->stop();
     for (std::thread& t : threads) t.join();
     impl.workers.reset();
-    impl.refusals.Flush();
+    impl.refusals.Flush(true);
+    impl.service.FlushLogs(true);
     return true;
 }
 

@@ -192,7 +192,7 @@ HttpResponse Service::Handle(const HttpRequest& request) {
     }
 }
 
-void Service::FlushLogs() { failures_.Flush(); }
+void Service::FlushLogs(bool final) { failures_.Flush(final); }
 
 HttpResponse Service::Dispatch(const HttpRequest& request) {
     struct Route {

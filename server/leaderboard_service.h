@@ -46,7 +46,7 @@ public:
 
     const ServiceConfig& config() const { return config_; }
     // Writes the counts of failures that were not written one by one; called now and then.
-    void FlushLogs();
+    void FlushLogs(bool final = false);
 
 private:
     struct Call;

@@ -16,6 +16,8 @@
 #include "online/share_button.h"
 #include "platform/services/share_desktop.h"
 #include "platform/share.h"
+#include "platform/text.h"
+#include "shell/message_box_manager.h"
 
 using namespace adstest;
 using bolubo::GameData;
@@ -97,6 +99,26 @@ TEST_F(RoundShareTest, ResultPopUpSharesTheMessageWithThePictureAfterOneFrame) {
     EXPECT_EQ(r.text, "Bolubo Puzzle\tNormalModeで「 Level199 」に到達しました！\n" + GameData::StoreUrl());
     EXPECT_EQ(r.imagePath, ImagePath());
     EXPECT_EQ(DecodedSize(r.imagePath), std::make_pair(1200, 630));
+}
+
+TEST_F(RoundShareTest, AShareThatCannotCopyItsMessageIsToldOnScreen) {
+    class NoClipboard final : public engine::ShareSheet {
+    public:
+        bool Share(const engine::ShareRequest&) override { return false; }
+        bool CaptureScreen(const std::string&) override { return false; }
+        std::string MissingHelper() const override { return "xclip / xsel"; }
+    } sheet;
+    engine::SetShareSheet(&sheet);
+    round().OnClickShareButton();
+    backend.Step();
+    backend.Step();
+    std::vector<std::string> shown;
+    for (engine::GameObject* g : engine::Runtime::AllObjects())
+        if (auto* box = g->GetComponent<bolubo::MessageBoxManager>()) shown.push_back(box->Message());
+    engine::SetShareSheet(&backend.share);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(engine::Tr(engine::TextId::ShareNotCopied)), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("xclip / xsel"), std::string::npos) << shown[0];
 }
 
 TEST_F(RoundShareTest, TwoSharesInARowOverwriteTheSameFile) {
@@ -250,6 +272,10 @@ TEST_F(DesktopShareTest, ReportsClearlyWhenNoHelperIsThere) {
     EXPECT_TRUE(engine::Log::Contains("no clipboard helper found"));
     EXPECT_TRUE(engine::Log::Contains("xdg-open not found"));
     EXPECT_TRUE(engine::Log::Contains("hello")) << "the message is still there to copy by hand";
+    // What the player is told is missing.
+    const std::string missing = sheet->MissingHelper();
+    EXPECT_NE(missing.find("xclip"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("xdg-open"), std::string::npos) << missing;
 }
 
 TEST_F(DesktopShareTest, ScreenCaptureNeedsAWindow) {

@@ -8,7 +8,7 @@ ThrottledLog::ThrottledLog(Sink sink, const Clock& clock, double intervalSeconds
 void ThrottledLog::Note(std::string_view kind, const std::string& line) {
     if (!sink_) return;
     std::lock_guard lock(mutex_);
-    FlushLocked(clock_.MonotonicSeconds());
+    FlushLocked(clock_.MonotonicSeconds(), false);
     auto it = counts_.find(kind);
     if (it == counts_.end()) {
         counts_.emplace(std::string(kind), 1);
@@ -18,14 +18,14 @@ void ThrottledLog::Note(std::string_view kind, const std::string& line) {
     ++it->second;
 }
 
-void ThrottledLog::Flush() {
+void ThrottledLog::Flush(bool final) {
     if (!sink_) return;
     std::lock_guard lock(mutex_);
-    FlushLocked(clock_.MonotonicSeconds());
+    FlushLocked(clock_.MonotonicSeconds(), final);
 }
 
-void ThrottledLog::FlushLocked(double now) {
-    if (now - intervalStart_ < interval_) return;
+void ThrottledLog::FlushLocked(double now, bool final) {
+    if (!final && now - intervalStart_ < interval_) return;
     std::string summary;
     for (const auto& [kind, count] : counts_) {
         if (count <= 1) continue;

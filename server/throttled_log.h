@@ -18,11 +18,12 @@ public:
     ThrottledLog(Sink sink, const Clock& clock, double intervalSeconds = 10);
 
     void Note(std::string_view kind, const std::string& line);
-    // Writes the counts of an interval that has ended; the front end calls it now and then.
-    void Flush();
+    // Writes the counts of an interval that has ended (of the current one too when final);
+    // the front end calls it now and then, and finally when it stops.
+    void Flush(bool final = false);
 
 private:
-    void FlushLocked(double now);
+    void FlushLocked(double now, bool final);
 
     Sink sink_;
     const Clock& clock_;

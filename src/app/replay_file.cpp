@@ -6,11 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/developer_settings.h"
+#include "platform/bounded_file.h"
 
 namespace bolubo::app {
 namespace {
 
 constexpr const char* kMagic = "bolubo-replay 1";
+// About twenty hours of play at some thirty bytes a frame.
+constexpr std::size_t kMaxReplayBytes = 128u << 20;
 
 nlohmann::ordered_json SettingsToJson(const LaunchOptions& o) {
     nlohmann::ordered_json j;
@@ -115,8 +118,9 @@ std::string WriteReplay(const std::string& path, const Replay& replay) {
 }
 
 std::string ReadReplay(const std::string& path, Replay& r) {
-    std::ifstream in(path);
-    if (!in) return "cannot read " + path;
+    const engine::FileReadResult file = engine::ReadBoundedRegularFile(path, kMaxReplayBytes);
+    if (!file.ok()) return file.error;
+    std::istringstream in(file.bytes);
     std::string magic, settings;
     if (!std::getline(in, magic) || magic != kMagic) return path + " is not a replay file";
     if (!std::getline(in, settings)) return path + " has no settings line";

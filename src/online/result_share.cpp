@@ -9,6 +9,7 @@
 #include "platform/share.h"
 #include "platform/text.h"
 #include "rules/game_data.h"
+#include "shell/open_or_tell.h"
 
 namespace bolubo {
 namespace {
@@ -40,7 +41,7 @@ std::string ResultShare::ShareMessage(MODE_TYPE mode, int levelIndex, int score,
 
 std::string ResultShare::GetShareMessage() {
     const UserData& user = GameData::User();
-    return ShareMessage(GameData::ModeType, user.UserLevel, user.scoreData.Score(), GameData::StoreUrl());
+    return ShareMessage(GameData::ModeType, user.UserLevel, user.scoreData.Score(), GameData::ShareUrl());
 }
 
 std::string ResultShare::TemporaryImagePath() {
@@ -62,7 +63,7 @@ engine::Task ResultShare::LoadImageAndShare(std::string subject, std::string mes
     // A picture that cannot be written leaves the share to the text alone.
     if (!path.empty() && engine::WriteSharePicture(SHARE_IMAGE_RESOURCE, caption, path)) request.imagePath = path;
     else engine::LogWarning("共有画像を書き出せませんでした");
-    engine::Shares().Share(request);
+    if (!engine::Shares().Share(request)) TellShareNotCopied();
 }
 
 engine::Task ResultShare::TakeScreenshotAndShare(std::string subject, std::string message, ResultCallback onResult) {
@@ -72,7 +73,7 @@ engine::Task ResultShare::TakeScreenshotAndShare(std::string subject, std::strin
     const std::string path = TemporaryImagePath();
     if (!path.empty() && engine::Shares().CaptureScreen(path)) request.imagePath = path;
     else engine::LogWarning("スクリーンショットを書き出せませんでした");
-    engine::Shares().Share(request);
+    if (!engine::Shares().Share(request)) TellShareNotCopied();
 }
 
 }  // namespace bolubo

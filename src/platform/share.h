@@ -17,6 +17,8 @@ class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
     virtual bool Share(const ShareRequest& request) = 0;
+    // The program this machine lacks for the last Share that failed, or empty.
+    virtual std::string MissingHelper() const { return {}; }
     // Captures what the screen shows into a PNG; false when no picture can be made.
     virtual bool CaptureScreen(const std::string& pngPath) = 0;
 };

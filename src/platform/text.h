@@ -68,6 +68,9 @@ enum class TextId {
     SceneLoadFailed,
     SaveFileKeptAside,
     QuitConfirm,
+    OpenFailed,      // {0}: the address
+    HelperMissing,   // {0}: the program's name
+    ShareNotCopied,
     RetryWithAd,
     AdsPoinOffer,
     AdsPoinError,

@@ -171,7 +171,7 @@ private:
     int m_throwCount = 0;
     int m_longestChain = 0;
     int m_clearedPoinCount = 0;
-    bool m_isLevelUpClear = false;  // for the counters only: the running step is a level-up clear
+    bool m_isLevelUpClear = false;  // the running step is a level-up clear: its blocks stay silent
 };
 
 }  // namespace bolubo

@@ -203,7 +203,7 @@ bool FieldManager::DeletePhaseOne() {
     if (auto* effects = EffectManager::Instance()) effects->m_sequentiallyErasedCount = 0;
     m_longestChain = std::max(m_longestChain, ChainCount());
     m_isBeginDelete = true;
-    return true;
+    return m_touchSpecialBlock.size() > 2 || !m_isLevelUpClear;
 }
 
 bool FieldManager::DeletePhaseTwo() {
@@ -233,7 +233,7 @@ bool FieldManager::DeletePhaseTwo() {
     m_isDeleteLevelUp = false;
     m_isLevelUpClear = false;
     m_state = GameData::InputType == INPUT_TYPE::FLICK ? STATE::FALL : STATE::MOVE_FALL;
-    return true;
+    return m_touchSpecialBlock.size() > 2 || !m_isLevelUpClear;
 }
 
 void FieldManager::AllDeletePoin() {
@@ -305,7 +305,9 @@ bool FieldManager::IsVibrationSpecialBlock(int erasedContinuously) const {
 }
 
 bool FieldManager::IsCreateEffect() const {
-    return m_touchSpecialBlock.size() > 2 || !m_isDeleteLevelUp;
+    // Only a level-up clear is silent. m_isDeleteLevelUp is also set by the first set-off
+    // block's removal, and a second block going off with it must still be heard.
+    return m_touchSpecialBlock.size() > 2 || !m_isLevelUpClear;
 }
 
 }  // namespace bolubo

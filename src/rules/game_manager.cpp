@@ -83,7 +83,8 @@ void GameManager::TapToStartStep() {
     ShowPanel(m_resumePanel, true);
     if (!engine::Input::GetMouseButtonDown(0)) return;
     ShowPanel(m_resumePanel, false);
-    m_state = GAME_STATE::PLAY;
+    m_state = m_resumeState;
+    m_resumeState = GAME_STATE::PLAY;
 }
 
 void GameManager::PlayStep() {
@@ -182,6 +183,9 @@ void GameManager::OnApplicationFocus(bool focused) {
 
 void GameManager::OnSuspend() {
     if (m_isSuspended || m_isPause || !Suspendable(m_state)) return;
+    // The tap takes the round up where it stopped: a level-up resumed as play would lose the
+    // level and the two-row clear.
+    m_resumeState = m_state;
     m_state = GAME_STATE::START;
     m_isSuspended = true;
 }

@@ -69,6 +69,7 @@ private:
     bool m_isPause = false;
     bool m_doOnceFlg = false;
     bool m_isSuspended = false;
+    GAME_STATE m_resumeState = GAME_STATE::PLAY;  // where the tap-to-start prompt goes on
 };
 
 }  // namespace bolubo

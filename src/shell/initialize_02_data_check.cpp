@@ -5,6 +5,7 @@
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
 #include "shell/language_setting.h"
+#include "shell/open_or_tell.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"
 #include "shell/scene_fade_manager.h"
@@ -68,6 +69,6 @@ void Initialize_02_DataCheck::GoToTitle() {
     SceneFadeManager::Load(GameData::Scene_Title, GameData::FadeSpeed);
 }
 
-void Initialize_02_DataCheck::GoToStore() { engine::Urls().Open(GameData::StoreUrl()); }
+void Initialize_02_DataCheck::GoToStore() { OpenOrTell(GameData::StoreUrl()); }
 
 }  // namespace bolubo

@@ -3,6 +3,7 @@
 #include "platform/device.h"
 #include "platform/url.h"
 #include "rules/game_data.h"
+#include "shell/open_or_tell.h"
 
 namespace bolubo {
 namespace {
@@ -31,6 +32,18 @@ std::string OpenMailer::EscapeStr(const std::string& text) {
     return out;
 }
 
+std::string OpenMailer::EscapeAddress(const std::string& address) {
+    // The address is the link's recipient list: a "?", "&", "," or "%" in the setting must stay
+    // part of the one address instead of adding headers or recipients. "@" keeps its meaning.
+    std::string out;
+    size_t from = 0;
+    for (size_t at = address.find('@'); at != std::string::npos; at = address.find('@', from)) {
+        out += EscapeStr(address.substr(from, at - from)) + "@";
+        from = at + 1;
+    }
+    return out + EscapeStr(address.substr(from));
+}
+
 std::string OpenMailer::SupportMailBody(const std::string& address, const std::string& announce) {
     engine::DeviceServices& device = engine::Device();
     using engine::Tr;
@@ -44,12 +57,12 @@ std::string OpenMailer::SupportMailBody(const std::string& address, const std::s
 std::string OpenMailer::SupportMailUrl(const std::string& subtitle, const std::string& announce) {
     const std::string& address = GameData::Settings().supportMailAddress;
     const std::string subject = engine::Tr(TITLE) + subtitle;
-    return "mailto:" + address + "?subject=" + EscapeStr(subject) + "&body=" + EscapeStr(SupportMailBody(address, announce));
+    return "mailto:" + EscapeAddress(address) + "?subject=" + EscapeStr(subject) + "&body=" + EscapeStr(SupportMailBody(address, announce));
 }
 
 bool OpenMailer::OpenSupportMail(const std::string& subtitle, const std::string& announce) {
     MAIL_ADRESS = GameData::Settings().supportMailAddress;
-    return engine::Urls().Open(SupportMailUrl(subtitle, announce));
+    return OpenOrTell(SupportMailUrl(subtitle, announce));
 }
 
 }  // namespace bolubo

@@ -23,6 +23,8 @@ public:
     // The "mailto:" text OpenSupportMail opens.
     static std::string SupportMailUrl(const std::string& subtitle, const std::string& announce);
     static std::string SupportMailBody(const std::string& address, const std::string& announce);
+    // The address as the recipient of a "mailto:" link: percent-encoded around its "@".
+    static std::string EscapeAddress(const std::string& address);
     // Percent-encoding of the UTF-8 text; spaces become "%20".
     static std::string EscapeStr(const std::string& text);
 };

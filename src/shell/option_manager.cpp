@@ -8,6 +8,7 @@
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
 #include "shell/camera_controller.h"
+#include "shell/open_or_tell.h"
 #include "shell/language_setting.h"
 #include "shell/open_mailer.h"
 #include "shell/save_data.h"
@@ -79,7 +80,7 @@ void OptionManager::OnSEVolumeButton() {
 
 void OptionManager::OpenPage(const std::string& url) {
     shell_sound::PlayButtonSE();
-    if (!engine::Urls().Open(url)) engine::LogWarning("ページを開けませんでした: " + url);
+    OpenOrTell(url);
 }
 
 void OptionManager::OnLanguageButton() {

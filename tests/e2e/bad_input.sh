@@ -10,6 +10,7 @@ replay() {  # replay NAME CONTENT: a replay file made of printf's format
     echo "--replay $work/$1.replay"
 }
 frame='0 540 960 0 0 1\n'
+mkfifo "$work/fifo.replay"
 # expected exit code | text the message must hold | arguments
 cases=(
     "2|frames -5 is out of range|--frames -5"
@@ -31,6 +32,8 @@ cases=(
     "2|level 200 is out of range|$(replay level-200 "bolubo-replay 1\n{\"seed\":1,\"level\":200}\n$frame")"
     "2|seed 4294967296 is out of range|$(replay seed-wide "bolubo-replay 1\n{\"seed\":4294967296}\n$frame")"
     "2|lacks a whole-number seed|$(replay seed-text "bolubo-replay 1\n{\"seed\":\"1\"}\n$frame")"
+    "2|not a regular file|--replay /dev/zero"
+    "2|not a regular file|--replay $work/fifo.replay"
     "2|line 4 is not a frame|$(replay cut-frame "bolubo-replay 1\n{\"seed\":1}\n${frame}0 540")"
 )
 failed=0
@@ -49,7 +52,7 @@ done
 # that is killed leaves none behind.
 mkdir -p "$work/tmp" "$work/data"
 TMPDIR="$work/tmp" "$bolubo" --headless --frames 5 --data-dir "$work/data" > /dev/null || failed=1
-TMPDIR="$work/tmp" timeout -s KILL 0.5 "$bolubo" --headless --frames 1000000 --data-dir "$work/data" > /dev/null
+{ TMPDIR="$work/tmp" timeout -s KILL 0.5 "$bolubo" --headless --frames 1000000 --data-dir "$work/data" > /dev/null; } 2> /dev/null
 if [[ -n "$(ls -A "$work/tmp")" ]]; then
     echo "FAIL: a run with --data-dir left $(ls "$work/tmp") in the temporary directory"
     failed=1

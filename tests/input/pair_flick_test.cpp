@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "input_fixture.h"
+#include "platform/animation.h"
+#include "rules/animation_key.h"
 #include "rules/base_poin.h"
 #include "rules/field_data.h"
 #include "rules/field_manager.h"
@@ -107,15 +109,41 @@ TEST_F(PairFlick, TheNeighbourSearchTurnsThroughTheFourDirectionsOnceAndThenGive
     }
 }
 
-TEST_F(PairFlick, AReleaseWithoutMovementLeavesThePairWhereItWasLetGo) {
-    BootPair(kStep);
-    const Vec2 at = Screen({1.0f, -2.0f});
-    Flick(at, at);  // no movement in the release frame: the direction would be zero
-    Step(3);
-    EXPECT_EQ(driver().phase, ThrowDriver::Phase::Aim);
-    EXPECT_EQ(two().state(), PlayerController_Two::STATE::TOUCH);
-    EXPECT_NEAR(Pos(main()).x, 1.0f, kNear);
-    EXPECT_NEAR(Pos(main()).y, -2.0f, kNear);
+// A pair let go without a flick would hang where the finger left it while the mass comes down.
+TEST_F(PairFlick, AReleaseWithoutAFlickPutsThePairBackInItsPlaceOnTheLaunchRow) {
+    struct Case {
+        const char* what;
+        Vec2 heldAt;  // screen pixels
+        Vec2 move;    // pointer movement in the release frame
+    };
+    const Case cases[] = {
+        {"no movement in the release frame", {}, {0, 0}},
+        {"last held within 20 pixels of the bottom edge", {700, 15}, {0, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        BootPair(kStep);
+        const Vec2 home = Pos(main());
+        const Vec2 subOffset = Pos(sub()) - home;
+        const Vec2 at = c.heldAt == Vec2{} ? Screen({1.0f, -2.0f}) : c.heldAt;
+        Hold(at, 4);
+        ASSERT_GT(Vec2::Distance(Pos(main()), home), 0.5f) << "the pair followed the finger";
+        Flick(at, at + c.move, 1);
+        Step(3);
+        EXPECT_EQ(driver().phase, ThrowDriver::Phase::Aim);
+        EXPECT_EQ(two().state(), PlayerController_Two::STATE::TOUCH);
+        EXPECT_NEAR(Pos(main()).x, FieldData::CreateMyPoinPos().x, kNear);
+        EXPECT_NEAR(Pos(main()).y, FieldData::CreateMyPoinPos().y, kNear) << "back on the launch row";
+        EXPECT_NEAR(Pos(sub()).x - Pos(main()).x, subOffset.x, kNear) << "the sub poin still hangs below";
+        EXPECT_NEAR(Pos(sub()).y - Pos(main()).y, subOffset.y, kNear);
+        EXPECT_FALSE(main()->GetComponent<engine::Animator>()->GetBool(AnimationKey::POIN_HOLD));
+
+        Step(15);  // past the double-tap window
+        FlickUp(4);
+        EXPECT_EQ(driver().phase, ThrowDriver::Phase::Flight) << "the next flick throws";
+        TearDown();
+    }
 }
 
 TEST_F(PairFlick, AFlickWhileThePairOverlapsAFieldPoinIsRefused) {

@@ -16,6 +16,8 @@
 #include "online/share_button.h"
 #include "platform/services/share_desktop.h"
 #include "platform/share.h"
+#include "platform/text.h"
+#include "shell/message_box_manager.h"
 
 using namespace adstest;
 using bolubo::GameData;
@@ -61,6 +63,32 @@ TEST(ShareMessage, ReadsTheCurrentModeLevelScoreAndStorePage) {
     GameData::ResetStatics();
 }
 
+TEST(ShareMessage, LinksTheShareAddressOrElseTheReviewPage) {
+    struct Case {
+        const char* what;
+        std::string reviewUrl, shareUrl;  // empty: as shipped
+        std::string linked;               // empty: the shipped review page
+    };
+    const Case cases[] = {
+        {"as shipped: the review page", "", "", ""},
+        {"a share address of its own", "", "https://share.example/bolubo", "https://share.example/bolubo"},
+        {"no share address: the deployed review page", "https://review.example/app", "", "https://review.example/app"},
+        {"both set: the share address", "https://review.example/app", "https://share.example/x", "https://share.example/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameData::ResetStatics();
+        const std::string shippedReview = GameData::StoreUrl();
+        if (!c.reviewUrl.empty()) GameData::Settings().reviewUrlAndroid = c.reviewUrl;
+        if (!c.shareUrl.empty()) GameData::Settings().shareUrl = c.shareUrl;
+        GameData::ModeType = MODE_TYPE::SCORE_ATTACK;
+        GameData::User().scoreData.SetScore(9);
+        const std::string linked = c.linked.empty() ? shippedReview : c.linked;
+        EXPECT_EQ(ResultShare::GetShareMessage(), "Bolubo Puzzleで「 9 点 」取りました！\n" + linked);
+    }
+    GameData::ResetStatics();
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -97,6 +125,26 @@ TEST_F(RoundShareTest, ResultPopUpSharesTheMessageWithThePictureAfterOneFrame) {
     EXPECT_EQ(r.text, "Bolubo Puzzle\tNormalModeで「 Level199 」に到達しました！\n" + GameData::StoreUrl());
     EXPECT_EQ(r.imagePath, ImagePath());
     EXPECT_EQ(DecodedSize(r.imagePath), std::make_pair(1200, 630));
+}
+
+TEST_F(RoundShareTest, AShareThatCannotCopyItsMessageIsToldOnScreen) {
+    class NoClipboard final : public engine::ShareSheet {
+    public:
+        bool Share(const engine::ShareRequest&) override { return false; }
+        bool CaptureScreen(const std::string&) override { return false; }
+        std::string MissingHelper() const override { return "xclip / xsel"; }
+    } sheet;
+    engine::SetShareSheet(&sheet);
+    round().OnClickShareButton();
+    backend.Step();
+    backend.Step();
+    std::vector<std::string> shown;
+    for (engine::GameObject* g : engine::Runtime::AllObjects())
+        if (auto* box = g->GetComponent<bolubo::MessageBoxManager>()) shown.push_back(box->Message());
+    engine::SetShareSheet(&backend.share);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(engine::Tr(engine::TextId::ShareNotCopied)), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("xclip / xsel"), std::string::npos) << shown[0];
 }
 
 TEST_F(RoundShareTest, TwoSharesInARowOverwriteTheSameFile) {
@@ -250,6 +298,10 @@ TEST_F(DesktopShareTest, ReportsClearlyWhenNoHelperIsThere) {
     EXPECT_TRUE(engine::Log::Contains("no clipboard helper found"));
     EXPECT_TRUE(engine::Log::Contains("xdg-open not found"));
     EXPECT_TRUE(engine::Log::Contains("hello")) << "the message is still there to copy by hand";
+    // What the player is told is missing.
+    const std::string missing = sheet->MissingHelper();
+    EXPECT_NE(missing.find("xclip"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("xdg-open"), std::string::npos) << missing;
 }
 
 TEST_F(DesktopShareTest, ScreenCaptureNeedsAWindow) {

@@ -177,6 +177,40 @@ TEST_F(RoundLoop, TheLevelUpWaitsForTheBannerThenShowsTheLevelAndClearsTwoRows) 
     EXPECT_EQ(Read(s + 2, 1), std::vector<std::string>{"YP......."});
 }
 
+// A round sent to the background during the banner takes the level-up up again after the tap:
+// the level is set and the two rows are cleared, whether the banner ended meanwhile or after.
+TEST_F(RoundLoop, LosingFocusDuringTheLevelUpResumesTheLevelUpAfterTheTap) {
+    for (const bool bannerEndsWhileAway : {true, false}) {
+        SCOPED_TRACE(bannerEndsWhileAway ? "the banner ends while away" : "the banner ends after the tap");
+        SetUp();
+        const int s = FieldData::START_VALUE;
+        Draw(2, {"RB", "GY", "PR", "BG", "YP"});
+        field().SetTotalDeletePoins(30);
+        field().SetState(STATE::CREATE);
+        backend.Step();
+        ASSERT_EQ(game().state(), GAME_STATE::LEVEL_UP);
+        backend.Steps(3);
+        LoseFocus();
+        ASSERT_EQ(game().state(), GAME_STATE::START);
+        auto* cue = engine::GameObject::Create("LevelUpUI")->AddComponent<bolubo::AnimationEvent>();
+        if (bannerEndsWhileAway) cue->OnAnimationEvent(bolubo::AnimationEvent::LEVEL_UP_TRIGGER);
+        backend.Steps(4);
+        EXPECT_EQ(GameData::User().UserLevel, 0) << "nothing of the level-up happens behind the prompt";
+
+        backend.pointer().Tap({540, 960});
+        backend.Steps(1);
+        if (!bannerEndsWhileAway) {
+            EXPECT_EQ(game().state(), GAME_STATE::LEVEL_UP) << "the banner goes on";
+            cue->OnAnimationEvent(bolubo::AnimationEvent::LEVEL_UP_TRIGGER);
+        }
+        backend.Steps(2);
+        EXPECT_EQ(game().state(), GAME_STATE::PLAY);
+        EXPECT_EQ(GameData::User().UserLevel, 2) << "the level is shown and set";
+        EXPECT_EQ(Read(s, 2), (std::vector<std::string>{".........", "........."})) << "the two rows are cleared";
+        TearDown();
+    }
+}
+
 TEST_F(RoundLoop, TheLastLevelAnnouncesTheAdvertisement) {
     auto* mark = engine::GameObject::Create("NextAds");
     mark->SetActive(false);

@@ -203,10 +203,71 @@ TEST_F(SpecialBlocks, BlocksKeepTheirEffectsOnlyWhileTheStepAllowsThem) {
         field().Delete();
         backend.Step();
     }
-    EXPECT_TRUE(field().isDeleteLevelUp());
+    EXPECT_TRUE(field().isDeleteLevelUp()) << "blocks alone are no colour chain";
+    EXPECT_TRUE(field().IsCreateEffect()) << "only a level-up clear silences blocks";
+    RunClearing();
+    EXPECT_TRUE(field().IsCreateEffect());
+
+    Draw(FieldData::START_VALUE, {"-"});
+    field().SetDeleteLevelUp(2);
     EXPECT_FALSE(field().IsCreateEffect());
     RunClearing();
     EXPECT_TRUE(field().IsCreateEffect());
+}
+
+// Each block's removal clip carries its blast event, as the shipped blocks do: every block set
+// off sounds, however many went off together; the blocks a level-up clear takes stay silent.
+TEST_F(SpecialBlocks, EveryBlockSetOffBlastsAndOnlyALevelUpClearIsSilent) {
+    struct Case {
+        const char* what;
+        std::map<std::pair<int, int>, int> blocks;
+        bool levelUpClear;
+        int blasts;
+    };
+    const int top = FieldData::START_VALUE;
+    const Case cases[] = {
+        {"one block", {{{10, 4}, FieldData::AROUND}}, false, 1},
+        {"a block sets off a second", {{{10, 0}, FieldData::HORIZONTAL_LINE}, {{10, 4}, FieldData::VERTICAL_LINE}}, false, 2},
+        {"three blocks: the all-clear",
+         {{{10, 0}, FieldData::HORIZONTAL_LINE}, {{10, 4}, FieldData::VERTICAL_LINE}, {{20, 4}, FieldData::AROUND}},
+         false, 3},
+        {"two blocks in the rows of a level-up clear", {{{top, 1}, FieldData::HORIZONTAL_LINE}, {{top + 1, 6}, FieldData::AROUND}},
+         true, 0},
+    };
+    static const std::map<int, const char*> kTrigger = {
+        {FieldData::HORIZONTAL_LINE, bolubo::AnimationEvent::HORIZONTAL_LINE_TRIGGER},
+        {FieldData::VERTICAL_LINE, bolubo::AnimationEvent::VERTICAL_LINE_TRIGGER},
+        {FieldData::AROUND, bolubo::AnimationEvent::AROUND_TRIGGER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillField({});
+        for (const auto& [cell, code] : c.blocks) {
+            auto controller = std::make_shared<engine::AnimatorController>(*PoinController());
+            for (auto& state : controller->states)
+                if (state.name == "Remove") state.events = {{0.5f, kTrigger.at(code)}};
+            engine::Destroy(FieldData::Poins()(cell.first, cell.second).get());
+            auto* block = engine::GameObject::Create(FieldData::PoinName(code));
+            block->SetTag(FieldData::ENEMY_POIN_TAG);
+            block->transform().SetPosition(SlotOf(cell.first, cell.second));
+            block->AddComponent<engine::SpriteRenderer>("poin", 0);
+            block->AddComponent<engine::Animator>(controller);
+            block->AddComponent<bolubo::AnimationEvent>();
+            FieldData::Field()(cell.first, cell.second) = code;
+            FieldData::Poins()(cell.first, cell.second) = block;
+        }
+        backend.audio.events.clear();
+        if (c.levelUpClear) {
+            field().SetDeleteLevelUp(2);
+        } else {
+            const auto& [cell, code] = *c.blocks.begin();
+            Tap(code, cell.first, cell.second);
+            ASSERT_EQ(field().touchSpecialBlock().size(), c.blocks.size());
+        }
+        ASSERT_GT(RunClearing(), 0);
+        backend.Steps(10);
+        EXPECT_EQ(CountEffect("ExplosionSpecialBlockSE"), c.blasts);
+    }
 }
 
 TEST_F(SpecialBlocks, TapsAreTakenOnlyWhileAiming) {

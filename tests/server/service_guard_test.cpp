@@ -2,6 +2,8 @@
 // failures, and secrets that are never stored or logged in the clear.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -36,6 +38,52 @@ TEST(RateLimit, ForgetsIdleAddressesInsteadOfGrowingWithoutBound) {
     RateLimiter limiter(clock, 1, 1, 100);
     for (int i = 0; i < 1000; ++i) EXPECT_TRUE(limiter.Allow("a" + std::to_string(i)));
     EXPECT_FALSE(limiter.Allow("a999"));  // the newest addresses are still counted
+    EXPECT_LE(limiter.tracked(), 100u);
+}
+
+// Guessing logins from many addresses of one network is one client guessing.
+TEST(RateLimit, CountsANetworkAsOneClient) {
+    ServiceFixture f(Backend::Sqlite);
+    ServiceConfig config;
+    ASSERT_TRUE(f.Start(config));
+    int limited = 0;
+    for (int i = 0; i < 10'000; ++i) {
+        const std::string address = "127.0.0." + std::to_string(1 + i % 250);
+        const std::string body = R"({"titleId":"BOLUBO","customId":"guess-)" + std::to_string(i) + R"(","createAccount":false})";
+        limited += f.Raw("/v1/login", body, {}, address).status == 429;
+    }
+    EXPECT_GE(limited, 9'900);
+    struct Case {
+        const char* a;
+        const char* b;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"10.9.8.1", "10.9.8.254", true},
+        {"10.9.8.1", "10.9.9.1", false},
+        {"::ffff:10.9.8.7", "10.9.8.1", true},  // IPv4-mapped IPv6 is IPv4
+        {"2001:db8:0:ab00::1", "2001:db8:0:abff:ffff::9", true},  // one /56
+        {"2001:db8:0:ab00::1", "2001:db8:0:ac00::1", false},
+    };
+    for (const Case& c : cases) {
+        ManualClock clock;
+        RateLimiter limiter(clock, 1, 1);
+        EXPECT_TRUE(limiter.Allow(c.a));
+        EXPECT_EQ(limiter.Allow(c.b), !c.shared) << c.a << " / " << c.b;
+    }
+}
+
+// A flood of new networks pushes out the quietest buckets, never the one still being refused.
+TEST(RateLimit, AFullTableDropsTheOldestBucketsNotEveryone) {
+    ManualClock clock;
+    RateLimiter limiter(clock, 1, 2, 1000);
+    EXPECT_TRUE(limiter.Allow("192.0.2.1"));
+    EXPECT_TRUE(limiter.Allow("192.0.2.1"));
+    for (int i = 0; i < 5000; ++i) {
+        limiter.Allow("10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".1");
+        if (i % 100 == 0) EXPECT_FALSE(limiter.Allow("192.0.2.1")) << "after " << i << " other networks";
+    }
+    EXPECT_LE(limiter.tracked(), 1000u);
 }
 
 // A store whose every operation fails, as an unreachable database does.
@@ -86,6 +134,25 @@ TEST(StorageFailure, AnswersServiceUnavailableAndLogsNoSecret) {
     }
 }
 
+// A store that keeps fewer values than it was sent, as a faulty backend might.
+class ForgetfulStore : public BrokenStore {
+public:
+    std::optional<SessionRecord> FindSession(const std::string&) override { return SessionRecord{"P", 1LL << 40}; }
+    std::vector<int64_t> UpdateStatistics(const std::string&, const std::vector<StatisticUpdate>&) override { return {}; }
+};
+
+TEST(StorageFailure, AnUpdateTheStoreDidNotConfirmIsNotReportedAsKept) {
+    ForgetfulStore store;
+    ManualClock clock;
+    Service service(store, ServiceFixture::Quiet(), clock);
+    HttpRequest update{"POST", "/v1/statistics",
+                       {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + std::string(64, 'b')}},
+                       R"({"titleId":"BOLUBO","statistics":[{"name":"Score","value":5}]})", "10.0.0.1"};
+    const HttpResponse answer = service.Handle(update);
+    EXPECT_EQ(answer.status, 503) << answer.body;
+    EXPECT_EQ(answer.body.find("\"value\":5"), std::string::npos) << answer.body;
+}
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -103,6 +170,17 @@ TEST(Secrets, TicketsAndCustomIdsAreStoredOnlyAsDigests) {
     EXPECT_NE(bytes.find("Visible"), std::string::npos);  // the database is the one written
     EXPECT_EQ(bytes.find(customId), std::string::npos);
     EXPECT_EQ(bytes.find(a.ticket), std::string::npos);
+}
+
+TEST(Secrets, TheDatabaseFilesAreReadableByTheirOwnerOnly) {
+    ServiceFixture f(Backend::Sqlite);
+    ASSERT_TRUE(f.Start());
+    f.SetName(f.Login("file-mode"), "Private");
+    for (const std::string& path : {f.db.spec(), f.db.spec() + "-wal", f.db.spec() + "-shm"}) {
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "server/service_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string_view>
 #include <thread>
@@ -30,10 +33,12 @@ std::string MovePasswordToEnvironment(const std::string& url, std::vector<std::s
 
 }  // namespace
 
-ServiceProcess::ServiceProcess(const std::vector<std::string>& arguments) {
+ServiceProcess::ServiceProcess(const std::vector<std::string>& arguments, const std::string& logPath) {
     int out[2];
     if (pipe(out) != 0) return;
-    std::vector<std::string> args{BOLUBO_LEADERBOARD_BINARY};
+    // Another build of the service can be put under the same tests (an older one, to see them fail).
+    const char* other = std::getenv("BOLUBO_LEADERBOARD_UNDER_TEST");
+    std::vector<std::string> args{other && *other ? other : BOLUBO_LEADERBOARD_BINARY};
     std::vector<std::string> environment;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const bool database = i > 0 && arguments[i - 1] == "--db";
@@ -52,6 +57,8 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (!logPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -73,6 +80,14 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& arguments) {
         if (std::regex_search(output_, m, listening)) port_ = std::stoi(m[1]);
     }
     close(out[0]);
+}
+
+long ServiceProcess::ResidentBytes() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6) * 1024;
+    return 0;
 }
 
 ServiceProcess::~ServiceProcess() {

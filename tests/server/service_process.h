@@ -9,14 +9,18 @@ namespace bolubo::leaderboard::test {
 
 class ServiceProcess {
 public:
-    // Starts the executable with these arguments and waits for its "listening on" line.
-    explicit ServiceProcess(const std::vector<std::string>& arguments);
+    // Starts the executable with these arguments and waits for its "listening on" line. Its
+    // log (stderr) goes to logPath when one is given.
+    explicit ServiceProcess(const std::vector<std::string>& arguments, const std::string& logPath = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     bool running() const { return pid_ > 0 && port_ > 0; }
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // The process's resident memory in bytes, from /proc; 0 when it cannot be read.
+    long ResidentBytes() const;
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     const std::string& output() const { return output_; }
 

@@ -156,6 +156,22 @@ TEST_P(ServiceTest, RefusesValuesOutsideTheRange) {
     EXPECT_EQ(f.Board(a)[0]["value"], 999'999'999);
 }
 
+// With names shown side by side on the board, a name that reads as another player's is a way to
+// pose as them: the first holder keeps it.
+TEST_P(ServiceTest, ANameThatLooksLikeAnotherPlayersIsRefused) {
+    const Account a = f.Login("lookalike-a"), b = f.Login("lookalike-b");
+    ASSERT_EQ(f.SetName(a, "Ada").status, 200);
+    for (const char* copy : {"Ada", "\u0410d\u0430", "  Ada "}) {
+        const HttpResponse r = f.SetName(b, copy);
+        EXPECT_EQ(r.status, 400) << copy;
+        EXPECT_EQ(ServiceFixture::Code(r), "invalid_display_name") << copy;
+    }
+    EXPECT_EQ(f.SetName(a, "\u0410da").status, 200);  // its holder may write it another way
+    ASSERT_EQ(f.SetName(a, "Someone").status, 200);
+    EXPECT_EQ(f.SetName(b, "Ada").status, 200);  // given up, it is free
+    EXPECT_EQ(f.SetName(a, "Ada").status, 400);
+}
+
 TEST_P(ServiceTest, ATicketActsOnlyForItsOwnPlayer) {
     const Account a = f.Login("owner-a"), b = f.Login("owner-b");
     f.SetName(b, "Bee");
@@ -265,6 +281,15 @@ TEST_P(ServiceTest, RefusesBadRequestsWithAClearError) {
         {"/v1/display-name", big, 413, "body_too_large"},
         {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":{"Score":1}})", 400, "wrong_type"},
         {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":[]})", 400, "invalid_statistics"},
+        // Integers past 64 bits are integers out of range, not fractions.
+        {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":[{"name":"Score","value":18446744073709551616}]})", 400,
+         "value_out_of_range"},
+        {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":[{"name":"Score","value":-99999999999999999999}]})", 400,
+         "value_out_of_range"},
+        {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":[{"name":"Score","value":5.0}]})", 400, "wrong_type"},
+        {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":[{"name":"Score","value":5e0}]})", 400, "wrong_type"},
+        {"/v1/leaderboard", R"({"titleId":"BOLUBO","statistic":"Score","start":123456789012345678901234,"maxResults":10})",
+         400, "invalid_start"},
         {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":[5]})", 400, "wrong_type"},
         {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":[{"name":"Score"}]})", 400, "missing_field"},
         {"/v1/statistics", R"({"titleId":"BOLUBO","statistics":[{"name":"Score","value":1,"at":2}]})", 400, "unknown_field"},

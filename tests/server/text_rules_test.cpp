@@ -42,6 +42,58 @@ TEST(DisplayName, IsTrimmedAndCountedInCharacters) {
     }
 }
 
+// Names that show nothing, or hold characters that draw nothing or nothing agreed on, would let
+// a player stand on the board unseen or pass for someone else.
+TEST(DisplayName, RefusesInvisibleAndUndrawableCharacters) {
+    struct Case {
+        const char* what;
+        std::string raw;
+    };
+    const Case refused[] = {
+        {"only a zero-width space", "\u200B"},
+        {"only a soft hyphen", "\u00AD"},
+        {"only a Hangul filler", "\u3164"},
+        {"only a Braille blank", "\u2800"},
+        {"only an em space", "\u2003"},
+        {"blank glyphs around spaces", "\u2800 \u2800"},
+        {"only a combining accent", "\u0301"},
+        {"a left-to-right mark inside", "Ai\u200Eko"},
+        {"a right-to-left mark inside", "Ai\u200Fko"},
+        {"an Arabic letter mark", "Ai\u061Cko"},
+        {"a zero-width joiner", "Ai\u200Dko"},
+        {"a word joiner", "Ai\u2060ko"},
+        {"a tag character", "Aiko\U000E0041"},
+        {"a variation selector", "Aiko\uFE0F"},
+        {"a noncharacter", "Aiko\uFFFF"},
+        {"a plane-end noncharacter", "Aiko\U0001FFFE"},
+        {"a private-use character", "Aiko\uE000"},
+        {"a supplementary private-use character", "Aiko\U000F0000"},
+        {"an unassigned code point", "Aiko\U0002FFFD"},
+        {"an interlinear annotation", "Ai\uFFF9ko"},
+    };
+    for (const Case& c : refused) EXPECT_TRUE(CheckDisplayName(c.raw).problem.has_value()) << c.what;
+    for (const char* name : {"Aiko", "たろう", "A\u2003B", "Zoë", "\u00C5sa", "emoji 😀", "#1", "~~~"})
+        EXPECT_FALSE(CheckDisplayName(name).problem.has_value()) << name << ": " << CheckDisplayName(name).problem.value_or("");
+}
+
+TEST(DisplayName, LookAlikesShareOneSkeleton) {
+    struct Case {
+        std::string a;
+        std::string b;
+        bool alike;
+    };
+    const Case cases[] = {
+        {"Ada", "\u0410d\u0430", true},    // Cyrillic A and a
+        {"paypal", "p\u0430yp\u0430l", true},
+        {"Il1", "lll", true},               // capital I, small l, digit one
+        {"Aiko", "Aiko", true},
+        {"Aiko", "Alko", false},
+        {"Aiko", "Aiko2", false},
+        {"たろう", "たろお", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NameSkeleton(c.a) == NameSkeleton(c.b), c.alike) << c.a << " / " << c.b;
+}
+
 TEST(CustomId, AcceptsPrintableTextUpToAHundredBytes) {
     EXPECT_FALSE(CheckCustomId("0123456789abcdefghijklmnopqrstuv"));
     EXPECT_FALSE(CheckCustomId("'; DROP TABLE players; --"));

@@ -1,6 +1,7 @@
 // Escaping of the support mail and the version helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "rules/game_data.h"
@@ -28,6 +29,34 @@ TEST(OpenMailerEscape, SpacesBecomePercentTwentyAndEverythingReservedIsEscaped) 
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(OpenMailer::EscapeStr(c.text), c.escaped) << c.text;
+}
+
+class MailLinkTest : public shell_test::ShellTest {};
+
+TEST_F(MailLinkTest, TheSupportAddressIsOneRecipientWhateverItHolds) {
+    struct Case {
+        const char* address;
+        const char* recipient;  // the link's text up to its first "?"
+    } cases[] = {
+        {"support@example.org", "support@example.org"},
+        {"a@b.c?cc=x@y.z", "a@b.c%3Fcc%3Dx@y.z"},
+        {"a@b.c,x@y.z", "a@b.c%2Cx@y.z"},
+        {"a@b.c&bcc=x@y.z", "a@b.c%26bcc%3Dx@y.z"},
+        {"a%3F@b.c", "a%253F@b.c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        bolubo::GameData::Settings().supportMailAddress = c.address;
+        const std::string url = OpenMailer::SupportMailUrl("件名", "本文");
+        ASSERT_EQ(url.rfind("mailto:", 0), 0u);
+        const std::string recipient = url.substr(7, url.find('?') - 7);
+        EXPECT_EQ(recipient, c.recipient);
+        // Exactly the two fields the game writes follow it.
+        const std::string query = url.substr(url.find('?') + 1);
+        EXPECT_EQ(query.rfind("subject=", 0), 0u) << query;
+        EXPECT_EQ(std::count(query.begin(), query.end(), '&'), 1) << query;
+        EXPECT_EQ(std::count(url.begin(), url.end(), '?'), 1) << url;
+    }
 }
 
 class VersionCheckTest : public shell_test::ShellTest {};

@@ -377,3 +377,44 @@ TEST_F(MenuFlowTest, EscapeAnswersAnErrorDialogBeforeAnythingElse) {
     EXPECT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(ActiveScene(), GameData::Scene_ModeSelect);
 }
+
+namespace {
+
+// An opener on a machine without the program that opens addresses.
+class OpenerWithoutHelper final : public engine::UrlOpener {
+public:
+    bool Open(const std::string& url) override {
+        tried.push_back(url);
+        return false;
+    }
+    std::string MissingHelper() const override { return "xdg-open"; }
+    std::vector<std::string> tried;
+};
+
+}  // namespace
+
+TEST_F(MenuFlowTest, APageOrMailThatCannotBeOpenedIsToldOnScreenWithTheMissingProgram) {
+    Boot("06_Option");
+    OpenerWithoutHelper opener;
+    engine::SetUrlOpener(&opener);
+    struct Case {
+        const char* name;
+        std::vector<const char*> taps;
+    } cases[] = {
+        {"store page", {"ReviewButton"}},
+        {"legal page", {"LegalButton"}},
+        {"support mail", {"SupportButton", "FailureButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : c.taps) TapOn(name);
+        ASSERT_EQ(Dialogs().size(), 1u) << "the player is told";
+        const std::string shown = Dialogs().front()->GetComponent<bolubo::MessageBoxManager>()->Message();
+        EXPECT_NE(shown.find(opener.tried.back()), std::string::npos) << shown;
+        EXPECT_NE(shown.find("xdg-open"), std::string::npos) << shown;
+        TapOn("OKButton", 12);
+        EXPECT_TRUE(Dialogs().empty());
+        if (Shown("MailPopUp")) TapOn("CloseButton");
+    }
+    engine::SetUrlOpener(&backend.urls);
+}

@@ -63,6 +63,11 @@ TEST_F(UrlOpenerTest, MissingProgramIsReportedWithoutBlocking) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(opener.Open("https://bolubo.example/"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // The game names the missing program to the player; an opener that ran names none.
+    EXPECT_EQ(opener.MissingHelper(), dir_.file("no-such-opener").string());
+    engine::DesktopUrlOpener working(program_);
+    EXPECT_TRUE(working.Open("https://bolubo.example/"));
+    EXPECT_EQ(working.MissingHelper(), "");
 }
 
 TEST_F(UrlOpenerTest, DoesNotWaitForTheProgram) {

@@ -1,7 +1,5 @@
 #include "platform/sdl/text_renderer.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,44 +11,7 @@ namespace {
 constexpr Uint64 kKeepFrames = 300;  // five seconds at 60 frames per second
 constexpr size_t kMaxFonts = 24;
 
-bool CoversJapanese(FcPattern* font) {
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return false;
-    return FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x6F22);  // あ and 漢
-}
-
-std::string FileOf(FcPattern* font) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return {};
-    return reinterpret_cast<const char*>(file);
-}
-
 }  // namespace
-
-std::string FindJapaneseFont() {
-    if (!FcInit()) return {};
-    std::string path;
-    // A proportional Gothic face first: it reads best in buttons and dialogs.
-    for (const char* query : {"IPAPGothic:lang=ja", "sans-serif:lang=ja"}) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
-        if (!pattern) continue;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcFontSet* fonts = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-        if (fonts) {
-            for (int i = 0; i < fonts->nfont && path.empty(); ++i) {
-                FcPattern* candidate = FcFontRenderPrepare(nullptr, pattern, fonts->fonts[i]);
-                if (candidate && CoversJapanese(candidate)) path = FileOf(candidate);
-                if (candidate) FcPatternDestroy(candidate);
-            }
-            FcFontSetDestroy(fonts);
-        }
-        FcPatternDestroy(pattern);
-        if (!path.empty()) break;
-    }
-    return path;
-}
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), fontPath_(FindJapaneseFont()) {
     if (fontPath_.empty()) LogError("no font with Japanese glyphs was found; install fonts-ipafont-gothic");

@@ -112,14 +112,16 @@ public:
             std::cerr << "bolubo: cannot open a window: " << SDL_GetError() << '\n';
             return false;
         }
+        const bool gpu = HasGraphicsDevice();
+        // Without a graphics device SDL would put software-drawn frames on screen through an
+        // emulated GPU (its texture framebuffer), whichever way the renderer was chosen; a
+        // framebuffer setting of the user's own still stands.
+        if (!gpu) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // the user's choice stands
-        if ((chosen && *chosen) || HasGraphicsDevice())
+        if ((chosen && *chosen) || gpu)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-        else {
-            // SDL would otherwise put the software frames on screen through an emulated GPU again.
-            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        else
             LogInfo("no graphics device: drawing with SDL's software renderer");
-        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) {
             std::cerr << "bolubo: cannot create a renderer: " << SDL_GetError() << '\n';
@@ -395,6 +397,7 @@ void WindowBackend::Loop(const FrameStep& step) {
         }
         if (drew) {
             window.Present();
+            if (options_.presented) options_.presented();
             if (firstFrame) {
                 firstFrame = false;
                 LogInfo("first frame " + std::to_string(std::lround(Millis(g_processStart, Clock::now()))) + " ms after start");

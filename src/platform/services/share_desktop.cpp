@@ -63,8 +63,11 @@ public:
     explicit DesktopShareSheet(ScreenCapture capture) : capture_(std::move(capture)) {}
     ~DesktopShareSheet() override { ReapChildren(); }
 
+    std::string MissingHelper() const override { return missing_; }
+
     bool Share(const ShareRequest& request) override {
         ReapChildren();
+        missing_.clear();
         std::string target;
         const bool copied = CopyToClipboard(request.text, target);
         bool opened = false;
@@ -95,19 +98,23 @@ private:
     // The text alone: it carries the title and the link; the subject is for sheets that send mail.
     bool CopyToClipboard(const std::string& text, std::string& target) {
         const auto commands = ClipboardCommands();
+        bool found = false;
         for (const Command& c : commands) {
             const std::string program = FindOnPath(c.program);
             if (program.empty()) continue;
+            found = true;
             if (RunWithInput(program, c.arguments, text)) {
                 target = c.program;
                 return true;
             }
             LogWarning("share: " + c.program + " did not take the text");
         }
-        if (commands.empty())
+        if (commands.empty()) {
             LogWarning("share: no display session, so there is no clipboard to copy the message to");
-        else
+        } else if (!found) {
             LogWarning("share: no clipboard helper found (install wl-copy, xclip or xsel); the message was not copied");
+            for (const Command& c : commands) missing_ += (missing_.empty() ? "" : " / ") + c.program;
+        }
         return false;
     }
 
@@ -115,6 +122,7 @@ private:
         const std::string program = FindOnPath("xdg-open");
         if (program.empty()) {
             LogWarning("share: xdg-open not found; the picture is in " + folder);
+            missing_ += (missing_.empty() ? "" : " / ") + std::string("xdg-open");
             return false;
         }
         pid_t pid = 0;
@@ -212,6 +220,7 @@ private:
     }
 
     ScreenCapture capture_;
+    std::string missing_;  // helpers the last share lacked
     std::vector<pid_t> children_;
 };
 

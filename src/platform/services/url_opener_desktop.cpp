@@ -34,6 +34,7 @@ ssize_t ReadRetrying(int fd, void* buffer, size_t size) {
 DesktopUrlOpener::DesktopUrlOpener(std::string program) : program_(std::move(program)) {}
 
 bool DesktopUrlOpener::Open(const std::string& url) {
+    missing_.clear();
     if (!IsOpenableUrl(url) || HasControlCharacter(url)) {
         LogWarning("refused to open an address that is not http, https or mailto");
         return false;
@@ -80,6 +81,7 @@ bool DesktopUrlOpener::Open(const std::string& url) {
     }
     if (got == static_cast<ssize_t>(sizeof execError)) {
         LogWarning("cannot start " + program_ + ": " + std::strerror(execError));
+        if (execError == ENOENT) missing_ = program_;
         return false;
     }
     return true;

@@ -12,9 +12,11 @@ public:
     explicit DesktopUrlOpener(std::string program = "xdg-open");
     // False for a refused address, or when the program could not be started.
     bool Open(const std::string& url) override;
+    std::string MissingHelper() const override { return missing_; }
 
 private:
     std::string program_;
+    std::string missing_;
 };
 
 }  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// The browser build's art: every sprite painted ahead of time onto PNG pages, with an index of
+// where each sprite name sits. Shared by the tool that makes the pages and the browser's store.
+#include <string>
+#include <vector>
+
+namespace engine::web {
+
+// Texture pixels per nominal pixel of the art. A phone held upright is about 1080 pixels wide:
+// the reference canvas at 1, which the window backend would choose for it too.
+inline constexpr double kAtlasDensity = 1.0;
+inline constexpr int kAtlasPageSize = 2048;
+inline constexpr const char* kAtlasIndexName = "atlas.txt";
+inline constexpr const char* kAtlasIndexHeader = "bolubo-atlas 1";
+inline constexpr const char* kShareBackdropName = "share.png";
+inline constexpr const char* kShareResource = "UI/Share/ShareImg";
+std::string AtlasPageName(int page);  // "atlas-0.png", ...
+
+struct AtlasItem {
+    int width = 0, height = 0;
+    int page = 0, x = 0, y = 0;  // set by PackAtlas
+};
+
+// Where a sprite goes: lower ranks on earlier pages, so the first screens load one page.
+int LoadRank(const std::string& spriteName);
+
+// Places the items on pages of kAtlasPageSize, lowest rank first, in shelves of similar height.
+// Returns the number of pages. An item larger than a page gets a page of its own size.
+int PackAtlas(std::vector<AtlasItem>& items, const std::vector<int>& rank);
+
+struct AtlasEntry {
+    int page = 0, x = 0, y = 0, width = 0, height = 0;
+    std::string name;
+};
+struct AtlasIndex {
+    double density = 0;
+    std::vector<AtlasEntry> entries;
+};
+// Reads atlas.txt; an empty error means success.
+std::string ParseAtlasIndex(const std::string& text, AtlasIndex& out);
+
+}  // namespace engine::web

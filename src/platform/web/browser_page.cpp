@@ -1,0 +1,245 @@
+#include "platform/web/browser_page.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/assets/catalogue.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sdl/clip_bank.h"
+#include "platform/sdl/frame_renderer.h"
+#include "platform/sdl/input_collector.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_store.h"
+#include "platform/share.h"
+#include "platform/url.h"
+#include "platform/web/browser_services.h"
+#include "platform/web/text_field.h"
+
+// The page's size in CSS pixels.
+EM_JS(int, bolubo_js_page_width, (), { return Math.max(1, Math.round(window.innerWidth || 360)); });
+EM_JS(int, bolubo_js_page_height, (), { return Math.max(1, Math.round(window.innerHeight || 640)); });
+// Marks the page once the first frame is on the canvas (tests and the start-up benchmark read it).
+EM_JS(void, bolubo_js_first_frame, (), {
+    Module.boluboFirstFrame = performance.now();
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+namespace engine::web {
+namespace {
+
+constexpr int kMaxStepsPerTurn = 5;  // a longer stall is dropped, not caught up
+constexpr int kUploadsPerTurn = 8;   // decoded atlas sprites taken into textures per turn
+
+BrowserPage* g_page = nullptr;
+
+}  // namespace
+
+struct BrowserPage::State {
+    explicit State(PersistentFiles& f) : files(f), device(f.folder()) {}
+    PersistentFiles& files;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Point pixels{1, 1};
+    std::unique_ptr<sdl::ClipBank> clips;
+    std::unique_ptr<sdl::TextureStore> textures;
+    std::unique_ptr<sdl::TextRenderer> text;
+    std::unique_ptr<sdl::FrameRenderer> frames;
+    std::unique_ptr<sdl::MixerAudio> audio;
+    sdl::InputCollector input;
+    BrowserDevice device;
+    BrowserUrlOpener urls;
+    std::unique_ptr<BrowserShareSheet> share;
+    TextField typing;
+    bool sdlStarted = false;
+    bool visible = true;
+    bool firstFrame = true;
+    double last = 0;  // ms
+    double backlog = 0;  // seconds
+    const StepFunction* step = nullptr;  // the step of the turn in progress, or of the last one
+
+    SDL_Point points() const {
+        SDL_Point p{1, 1};
+        SDL_GetWindowSize(window, &p.x, &p.y);
+        return p;
+    }
+    void Resize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        pixels = {std::max(w, 1), std::max(h, 1)};
+        Screen::SetSize(pixels.x, pixels.y);
+    }
+    // The current frame drawn again into a texture and written as a PNG.
+    bool Capture(const std::string& path) {
+        SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixels.x, pixels.y);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixels.x, pixels.y, 32, SDL_PIXELFORMAT_ARGB8888);
+        bool read = false;
+        if (target && surface && SDL_SetRenderTarget(renderer, target) == 0) {
+            frames->Draw();
+            read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+        const bool saved = read && IMG_SavePNG(surface, path.c_str()) == 0;
+        if (!saved) LogError("screen capture to " + path + " failed: " + (read ? IMG_GetError() : SDL_GetError()));
+        if (surface) SDL_FreeSurface(surface);
+        if (target) SDL_DestroyTexture(target);
+        return saved;
+    }
+    // Hidden: the game sees one frame without focus now, since the browser stops animating a
+    // hidden page; then what it saved goes to IndexedDB.
+    void VisibilityChanged(bool nowVisible) {
+        if (nowVisible == visible) return;
+        visible = nowVisible;
+        if (!visible && step) {
+            InputFrame f = input.NextFrame();
+            f.focused = false;
+            (*step)(f, false);
+            files.WriteBack();
+        }
+        last = emscripten_get_now();
+        backlog = 0;
+    }
+};
+
+BrowserPage::BrowserPage(PersistentFiles& files) : s_(std::make_unique<State>(files)) {}
+BrowserPage::~BrowserPage() { Close(); }
+
+std::string BrowserPage::Open() {
+    State& s = *s_;
+    // The sound is made from the start, beside the game.
+    s.clips = std::make_unique<sdl::ClipBank>();
+    s.clips->Start(1);
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Keys stay with the page's own fields (name entry) unless the canvas has the focus.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
+    s.sdlStarted = true;
+    if (TTF_Init() != 0) return std::string("cannot start SDL_ttf: ") + TTF_GetError();
+    IMG_Init(IMG_INIT_PNG);
+    SDL_StopTextInput();
+
+    s.window = SDL_CreateWindow("Bolubo Puzzle", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, bolubo_js_page_width(),
+                                bolubo_js_page_height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) return std::string("cannot open the canvas: ") + SDL_GetError();
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!s.renderer) {
+        LogInfo("no WebGL: drawing with SDL's software renderer");
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!s.renderer) return std::string("cannot draw on the canvas: ") + SDL_GetError();
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(s.renderer, &info) == 0) LogInfo(std::string("renderer: ") + info.name);
+    s.Resize();
+
+    s.textures = std::make_unique<sdl::TextureStore>(s.renderer);
+    s.textures->Reset(sdl::TextureStore::DensityFor(Screen::width(), Screen::height()), 0);
+    s.text = std::make_unique<sdl::TextRenderer>(s.renderer);
+    s.frames = std::make_unique<sdl::FrameRenderer>(s.renderer, *s.textures, *s.text);
+    s.audio = std::make_unique<sdl::MixerAudio>(*s.clips);
+    s.share = std::make_unique<BrowserShareSheet>([this](const std::string& path) { return s_->Capture(path); });
+    SetAudioDevice(s.audio.get());
+    SetDeviceServices(&s.device);
+    SetUrlOpener(&s.urls);
+    SetShareSheet(s.share.get());
+    assets::RegisterCatalogue();
+    Runtime::SetRenderHook([this] {
+        SDL_SetRenderTarget(s_->renderer, nullptr);
+        s_->frames->Draw();
+    });
+
+    g_page = this;
+    emscripten_set_visibilitychange_callback(nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+        if (g_page) g_page->s_->VisibilityChanged(!e->hidden);
+        return false;
+    });
+    s.last = emscripten_get_now();
+    return {};
+}
+
+bool BrowserPage::Turn(const StepFunction& step) {
+    State& s = *s_;
+    s.step = &step;
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.Resize();
+        s.input.Handle(e, s.points(), s.pixels);
+    }
+    s.typing.Follow(s.points(), s.pixels);
+    s.input.SetTyping(s.typing.active());
+    s.share->Pump();
+
+    const double now = emscripten_get_now();
+    const double elapsed = std::max(0.0, (now - s.last) / 1000.0);
+    s.last = now;
+    s.audio->Pump(elapsed);
+    s.backlog = std::min(s.backlog + elapsed, kMaxStepsPerTurn * static_cast<double>(Time::kStep));
+    int steps = static_cast<int>(s.backlog / Time::kStep);
+    if (s.firstFrame) steps = std::max(steps, 1);
+    s.backlog = std::max(0.0, s.backlog - steps * static_cast<double>(Time::kStep));
+
+    bool drew = false;
+    for (int i = 0; i < steps && running; ++i) {
+        InputFrame f = s.input.NextFrame();
+        f.focused = f.focused && s.visible;
+        const bool draw = i == steps - 1;
+        running = step(f, draw);
+        drew = drew || draw;
+    }
+    if (drew) {
+        SDL_RenderPresent(s.renderer);
+        if (s.firstFrame) {
+            s.firstFrame = false;
+            bolubo_js_first_frame();
+        }
+    }
+    s.textures->AdoptPainted(kUploadsPerTurn);
+    s.files.WriteBackIfChanged();
+    return running;
+}
+
+void BrowserPage::Close() {
+    State& s = *s_;
+    if (g_page == this) {
+        emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+        g_page = nullptr;
+    }
+    s.step = nullptr;
+    Runtime::SetRenderHook(nullptr);
+    if (s.audio) {
+        SetAudioDevice(nullptr);
+        SetDeviceServices(nullptr);
+        SetUrlOpener(nullptr);
+        SetShareSheet(nullptr);
+    }
+    s.files.WriteBack();
+    s.frames.reset();
+    s.text.reset();
+    s.textures.reset();
+    s.audio.reset();
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.renderer = nullptr;
+    s.window = nullptr;
+    if (s.sdlStarted) {
+        IMG_Quit();
+        if (TTF_WasInit()) TTF_Quit();
+        SDL_Quit();
+        s.sdlStarted = false;
+    }
+}
+
+}  // namespace engine::web

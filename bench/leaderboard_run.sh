@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The leaderboard load benchmark: builds the service and the load client, measures top-100
-# fetches and score updates at 64 connections on SQLite and on a throw-away PostgreSQL
-# cluster, measures Redis's sorted-set range of 100 entries with scores at 64 connections on
-# the same machine for comparison, and prints a table with the targets.
+# fetches, fetches while a stream of score updates runs, and score updates alone, at 64
+# connections on SQLite and on a throw-away PostgreSQL cluster; measures Redis's sorted-set
+# range of 100 entries with scores at 64 connections on the same machine for comparison, and
+# prints a table with the targets.
 #   bench/leaderboard_run.sh [BUILD_DIR]     (SECONDS_MEASURED=10 CONNECTIONS=64 REPEATS=3)
 set -euo pipefail
 
@@ -45,9 +46,16 @@ free_port() {
 
 # Starts the service on a free port over the given database; sets $url.
 start_service() {
-    local db=$1 log=$work/service-$2
-    "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --threads $((connections + 16)) \
-        --db-connections "$connections" > "$log.out" 2> "$log.err" &
+    local db=$1 log=$work/service-$2 password=""
+    # The password goes in the environment: the service refuses one on its command line.
+    if [[ $db =~ ^(postgres(ql)?://[^:/@]+):([^@]*)@(.*)$ ]]; then
+        password=${BASH_REMATCH[3]}
+        db="${BASH_REMATCH[1]}@${BASH_REMATCH[4]}"
+    fi
+    # Every load connection comes from 127.0.0.1, so the per-address cap is lifted here.
+    PGPASSWORD=$password "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --threads $((connections + 16)) \
+        --db-connections "$connections" --max-connections-per-address $((connections * 4)) \
+        > "$log.out" 2> "$log.err" &
     pids+=($!)
     local port=""
     for _ in $(seq 100); do
@@ -59,17 +67,31 @@ start_service() {
     url=http://127.0.0.1:$port
 }
 
-declare -A rate p50 p99 errors
+declare -A rate p50 p99 errors updates_during
+# One run of a kind: "fetch" and "update" alone; "mixed" fetches on the connections while a
+# quarter as many connections send updates, and reports the fetches.
+run_once() {  # mode
+    if [[ $1 != mixed ]]; then
+        "$client" --url "$url" --mode "$1" --connections "$connections" --seconds "$seconds"
+        return
+    fi
+    "$client" --url "$url" --mode update --connections $((connections / 4)) --seconds "$seconds" --warmup 2 \
+        > "$work/mixed-updates" &
+    local updater=$!
+    "$client" --url "$url" --mode fetch --connections "$connections" --seconds "$seconds" --warmup 2
+    wait "$updater"
+}
+
 # Runs of one kind are repeated and the median run (by rate) is kept: other work on a shared
 # machine moves single runs a lot.
 measure() {  # backend mode
     local runs=() line
     for _ in $(seq "$repeats"); do
-        line=$("$client" --url "$url" --mode "$2" --connections "$connections" --seconds "$seconds") ||
-            { echo "the $2 run on $1 failed: $line"; exit 1; }
+        line=$(run_once "$2") || { echo "the $2 run on $1 failed: $line"; exit 1; }
         runs+=("$(sed -n 's/.*per_second=\([0-9]*\).*/\1/p' <<< "$line") $line")
     done
     line=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n "$(( (repeats + 1) / 2 ))p" | cut -d' ' -f2-)
+    [[ $2 == mixed ]] && updates_during[$1]=$(sed -n 's/.*per_second=\([0-9]*\).*/\1/p' "$work/mixed-updates")
     for field in $line; do
         case $field in
             per_second=*) rate[$1/$2]=${field#*=} ;;
@@ -98,6 +120,7 @@ redis_rate=${redis_rate%.*}
 
 start_service "$work/leaderboard.sqlite" sqlite
 measure sqlite fetch
+measure sqlite mixed
 measure sqlite update
 
 bash "$root/scripts/pg_test_server.sh" start "$work/pg" > "$work/pg.log"
@@ -105,6 +128,7 @@ backends=(sqlite)
 if [[ -s "$work/pg/url" ]]; then
     start_service "$(head -1 "$work/pg/url")" postgresql
     measure postgresql fetch
+    measure postgresql mixed
     measure postgresql update
     backends+=(postgresql)
 else
@@ -114,18 +138,25 @@ fi
 verdict() { [[ $1 == 1 ]] && echo yes || echo NO; }
 printf '\n%-11s %-7s %12s %9s %9s %7s   %s\n' backend request "per second" "p50 ms" "p99 ms" errors "targets met"
 for backend in "${backends[@]}"; do
-    for mode in fetch update; do
+    for mode in fetch mixed update; do
         key=$backend/$mode
-        if [[ $mode == fetch ]]; then
-            ok=$(awk -v r="${rate[$key]}" -v p="${p99[$key]}" -v red="$redis_rate" 'BEGIN { print (r >= red && p < 20) }')
-            goal=">= Redis, p99 < 20 ms"
-        else
-            ok=$(awk -v r="${rate[$key]}" -v p="${p99[$key]}" 'BEGIN { print (r >= 2000 && p < 20) }')
-            goal=">= 2,000/s, p99 < 20 ms"
-        fi
+        case $mode in
+            fetch)
+                ok=$(awk -v r="${rate[$key]}" -v p="${p99[$key]}" -v red="$redis_rate" 'BEGIN { print (r >= 2 * red && p < 20) }')
+                goal=">= 2x Redis, p99 < 20 ms" ;;
+            mixed)
+                ok=$(awk -v r="${rate[$key]}" -v p="${p99[$key]}" -v red="$redis_rate" 'BEGIN { print (r >= red && p < 20) }')
+                goal="fetches during updates >= Redis, p99 < 20 ms" ;;
+            update)
+                ok=$(awk -v r="${rate[$key]}" -v p="${p99[$key]}" 'BEGIN { print (r >= 10000 && p < 20) }')
+                goal=">= 10,000 durable updates/s, p99 < 20 ms" ;;
+        esac
         printf '%-11s %-7s %12s %9s %9s %7s   %s (%s)\n' "$backend" "$mode" "${rate[$key]}" "${p50[$key]}" \
             "${p99[$key]}" "${errors[$key]}" "$(verdict "$ok")" "$goal"
     done
+done
+for backend in "${backends[@]}"; do
+    echo "($backend mixed: $((connections / 4)) connections sent ${updates_during[$backend]} updates/s beside the fetches)"
 done
 printf '%-11s %-7s %12s   %s\n' redis zrange "$redis_rate" "ZREVRANGE 0 99 WITHSCORES, $connections connections"
 echo "($connections connections; median of $repeats runs of $seconds s after 1 s of warm-up; $(nproc) cores;" \

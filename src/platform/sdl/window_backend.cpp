@@ -1,3 +1,6 @@
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
+#include "platform/internal/ui.h"
 #include "platform/sdl/window_backend.h"
 
 #include <SDL.h>
@@ -139,7 +142,7 @@ public:
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         pixels_ = {std::max(w, 1), std::max(h, 1)};
-        Screen::SetSize(pixels_.x, pixels_.y);
+        SetScreenSize(pixels_.x, pixels_.y);
     }
 
     void BeginDraw() { SDL_SetRenderTarget(renderer_, nullptr); }
@@ -213,7 +216,7 @@ class TextEntry {
 public:
     // Starts or stops the platform's text input as a field gains or loses focus.
     void Follow(const Window& window) {
-        InputField* field = UI::focusedField();
+        InputField* field = FocusedInputField();
         const bool typing = field && field->focused && field->isActiveAndEnabled();
         if (typing && !active_) {
             SDL_StartTextInput();
@@ -233,7 +236,7 @@ public:
     bool active() const { return active_; }
 
     void Handle(const SDL_Event& e) {
-        InputField* field = UI::focusedField();
+        InputField* field = FocusedInputField();
         if (!active_ || !field || !field->focused) return;
         if (e.type == SDL_TEXTINPUT) {
             std::string add = e.text.text;

@@ -73,7 +73,6 @@ struct SdlLibraries {
             std::cerr << "bolubo: cannot start SDL: " << SDL_GetError() << '\n';
             return;
         }
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
         if (TTF_Init() != 0) {
             std::cerr << "bolubo: cannot start SDL_ttf: " << TTF_GetError() << '\n';
             return;
@@ -264,7 +263,7 @@ struct Stage {
           textures(w.renderer()),
           text(w.renderer()),
           frames(w.renderer(), textures, text),
-          audio(clips),
+          audio(clips, false),
           device(o.filesDir, [this] { return input.firstController(); }),
           previousShare(Shares()),
           share(previousShare, [this](const std::string& path) { return Capture(path); }) {
@@ -287,6 +286,13 @@ struct Stage {
     Stage& operator=(const Stage&) = delete;
 
     bool Capture(const std::string& path) { return window.Capture(path, [this] { frames.Draw(); }); }
+
+    // What the first frame does not need starts once it is on the screen: the sound device and
+    // the game controllers (which come in as added devices).
+    void AfterFirstFrame() {
+        audio.OpenDevice();
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
+    }
 
     Window& window;
     TextureStore textures;
@@ -404,6 +410,7 @@ void WindowBackend::Loop(const FrameStep& step) {
             if (firstFrame) {
                 firstFrame = false;
                 LogInfo("first frame " + std::to_string(std::lround(Millis(g_processStart, Clock::now()))) + " ms after start");
+                stage.AfterFirstFrame();
             }
         }
         stage.textures.AdoptPainted(kUploadsPerTurn);

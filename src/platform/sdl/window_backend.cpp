@@ -24,6 +24,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/clip_bank.h"
+#include "platform/sdl/controller_mappings.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/input_collector.h"
@@ -268,6 +269,7 @@ struct Stage {
         textures.Reset(TextureStore::DensityFor(Screen::width(), Screen::height()), Painters());
         SetAudioDevice(&audio);
         SetDeviceServices(&device);
+        LoadControllerMappings(device.FilesDir());  // before the first event opens a controller
         SetShareSheet(&share);
         Runtime::SetRenderHook([this] {
             window.BeginDraw();

@@ -15,6 +15,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "scratch_directory.h"
 #include "shell/message_box_manager.h"

@@ -12,6 +12,7 @@
 #include "app/summary.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/internal/engine.h"
 #include "rules/game_data.h"
 
 namespace bolubo::app {

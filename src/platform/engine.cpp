@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "platform/animation.h"
-#include "platform/input.h"
+#include "platform/internal/animation.h"
+#include "platform/internal/engine.h"
+#include "platform/internal/input.h"
+#include "platform/internal/physics.h"
+#include "platform/internal/task.h"
+#include "platform/internal/ui.h"
 #include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
 
 namespace engine {
 
@@ -208,6 +210,12 @@ Component::~Component() {
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
+
+void Component::SetEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    NoteStructureChange();
+}
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
@@ -720,13 +728,13 @@ void Runtime::Step(const InputFrame& input, bool render) {
     f.frame++;
     SetTaskClock(f.frame, Time::time());
 
-    Input::Advance(input);
+    AdvanceInput(input);
     using Kind = Component::EngineKind;
     if (input.focused != f.focused) {
         f.focused = input.focused;
         RuntimeDetail::ForEachActive(Kind::Other, false, [&](Component& c) { c.OnApplicationFocus(input.focused); });
     }
-    UI::ProcessPointer();
+    ProcessUiPointer();
 
     RuntimeDetail::StartPending();
     RuntimeDetail::ForEachActive(Kind::Other, false, [](Component& c) {
@@ -734,9 +742,9 @@ void Runtime::Step(const InputFrame& input, bool render) {
     });
     RuntimeDetail::ForEachActive(Kind::Other, false, [&](Component& c) { RuntimeDetail::StepTasks(c, f.frame); });
 
-    RuntimeDetail::ForEachActive(Kind::Animator, true, [](Component& c) { static_cast<Animator&>(c).Advance(Time::kStep); });
+    RuntimeDetail::ForEachActive(Kind::Animator, true, [](Component& c) { AnimatorStep::Advance(static_cast<Animator&>(c), Time::kStep); });
 
-    Physics2D::Step(Time::kStep);
+    StepPhysics(Time::kStep);
 
     if (render && f.render) f.render();
 
@@ -750,9 +758,9 @@ void Runtime::Shutdown() {
     FlushDestroys();
     Templates::Clear();
     engine::Scenes().texts.clear();
-    Physics2D::Reset();
-    UI::Reset();
-    Input::Reset();
+    ResetPhysics();
+    ResetUi();
+    ResetInput();
     auto& f = Frame();
     f.frame = 0;
     f.focused = true;

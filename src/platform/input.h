@@ -38,10 +38,6 @@ public:
     static bool GetButtonDown(PadButton b);
     static bool GetButton(PadButton b);
     static const InputFrame& current();
-
-    // Runtime side.
-    static void Advance(const InputFrame& next);
-    static void Reset();
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "platform/internal/task.h"
 #include "platform/task.h"
 
 #include <exception>

@@ -12,6 +12,7 @@
 
 #include "online/leaderboard_connection.h"
 #include "platform/assets/catalogue.h"
+#include "platform/internal/engine.h"
 #include "platform/ui.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"

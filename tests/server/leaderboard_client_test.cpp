@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/services/recording_leaderboard.h"
 #include "server/client_support.h"
 #include "server/service_fixture.h"

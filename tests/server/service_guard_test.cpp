@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "server/service_fixture.h"
 
@@ -170,6 +171,25 @@ TEST(Secrets, TicketsAndCustomIdsAreStoredOnlyAsDigests) {
     EXPECT_NE(bytes.find("Visible"), std::string::npos);  // the database is the one written
     EXPECT_EQ(bytes.find(customId), std::string::npos);
     EXPECT_EQ(bytes.find(a.ticket), std::string::npos);
+}
+
+// The write-ahead log is folded back into the database as it grows, so a service that writes all
+// day keeps a short log instead of filling the disk with it.
+TEST(Storage, TheSqliteLogStaysShortUnderSteadyWrites) {
+    ServiceFixture f(Backend::Sqlite);
+    ASSERT_TRUE(f.Start());
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 16; ++t) {
+        writers.emplace_back([&, t] {
+            const std::string player = "W" + std::to_string(t);
+            f.store->Login(player, true, [player] { return player; }, 1, {player + "-ticket", 1LL << 40});
+            for (int i = 1; i <= 400; ++i) f.store->UpdateStatistics(player, {{"Score", i}});
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    struct stat info {};
+    ASSERT_EQ(stat((f.db.spec() + "-wal").c_str(), &info), 0);
+    EXPECT_LT(info.st_size, 8L << 20) << "bytes in the log after 6,400 updates";
 }
 
 TEST(Secrets, TheDatabaseFilesAreReadableByTheirOwnerOnly) {

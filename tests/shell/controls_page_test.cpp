@@ -8,6 +8,7 @@
 
 #include "input/key_map.h"
 #include "platform/input.h"
+#include "platform/internal/engine.h"
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"

@@ -271,7 +271,6 @@ struct Stage {
         textures.Reset(TextureStore::DensityFor(Screen::width(), Screen::height()), Painters());
         SetAudioDevice(&audio);
         SetDeviceServices(&device);
-        LoadControllerMappings(device.FilesDir());  // before the first event opens a controller
         SetShareSheet(&share);
         Runtime::SetRenderHook([this] {
             window.BeginDraw();
@@ -294,6 +293,7 @@ struct Stage {
     void AfterFirstFrame() {
         audio.OpenDevice();
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
+        LoadControllerMappings(device.FilesDir());  // before the added-device events open the controllers
     }
 
     Window& window;

@@ -20,7 +20,7 @@ TEST(RateLimit, AnswersTooManyRequestsPerAddressUntilTheBucketRefills) {
     config.rateLimitBurst = 3;
     ASSERT_TRUE(f.Start(config));
     auto login = [&](const std::string& address) {
-        return f.Raw("/v1/login", R"({"titleId":"BOLUBO","customId":"rl","createAccount":true})", {}, address);
+        return f.Raw("/v1/login", R"({"titleId":"BOLUBO","customId":"rate-limited-000001","createAccount":true})", {}, address);
     };
     for (int i = 0; i < 3; ++i) EXPECT_EQ(login("10.1.1.1").status, 200);
     const HttpResponse limited = login("10.1.1.1");

@@ -414,7 +414,10 @@ void WindowBackend::Loop(const FrameStep& step) {
             }
         }
         stage.textures.AdoptPainted(kUploadsPerTurn);
-        if (steps == 0 && !options_.unpaced) SDL_Delay(1);
+        // Sleep until the next step is due rather than waking every millisecond to look: each
+        // wake-up costs a switch and a poll of the display for nothing.
+        if (steps == 0 && !options_.unpaced)
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor((Time::kStep - backlog) * 1000.0))));
     }
 }
 

@@ -5,7 +5,11 @@
 // on its own with nothing kept.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/crypto.h"
 #include "platform/engine.h"
@@ -56,6 +60,54 @@ void BM_Load(benchmark::State& state) {
     if (SaveData::GetInt("HighScore") != 1000 + 37 * 6) state.SkipWithError("the file did not load back");
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+
+// A file of N entries (a store that grew far past the game's dozen, or a hostile file): the
+// load must stay linear. Beside it, the same entries added the way the store once did, searching
+// the whole list for every new key, to show what the index saves.
+std::string ManyEntriesPlaintext(int n) {
+    std::string keys, values;
+    for (int i = 0; i < n; ++i) {
+        keys += (i ? ",\"Key" : "\"Key") + std::to_string(i) + "\"";
+        values += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+    }
+    return "{\"keys\":[" + keys + "],\"values\":[" + values + "]}";
+}
+
+void BM_LoadEntries(benchmark::State& state) {
+    FilledStore store;
+    const int n = static_cast<int>(state.range(0));
+    std::string file = "\xEF\xBB\xBF" + SaveData::SaveDataBase::Encrypt(ManyEntriesPlaintext(n)) + "\n";
+    {
+        std::FILE* f = std::fopen((store.dir.path() + "/savedata.json").c_str(), "wb");
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        SaveData::ResetStatics();
+        benchmark::DoNotOptimize(SaveData::ContainsKey("Key0"));
+    }
+    if (SaveData::Keys().size() != static_cast<size_t>(n)) state.SkipWithError("the file did not load whole");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_LoadEntries)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ListSearchAdd(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i) keys.push_back("Key" + std::to_string(i));
+    for (auto _ : state) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        entries.reserve(keys.size());
+        for (const std::string& k : keys) {
+            if (std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == k; }) != entries.end())
+                state.SkipWithError("duplicate");
+            entries.emplace_back(k, k);
+        }
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ListSearchAdd)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Two passwords taken in turn, so each derivation finds the other one kept and does the whole work.
 void BM_KeyDerivation(benchmark::State& state) {

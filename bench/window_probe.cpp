@@ -1,16 +1,18 @@
 // Measures the window backend from inside a real window run and prints one JSON object:
-//   startup  when the first frame and the first frame of the title are drawn, counted from the
-//            moment the process was started (the probe starts itself again to know it)
+//   startup  when the first frame is drawn and put on the screen, and when the title is drawn,
+//            counted from the moment the process was started (the probe starts itself again to
+//            know it)
 //   frame    what one drawn frame costs with a full field: the whole loop turn of the main
 //            thread, and the drawing alone
-//   play     CPU seconds of the process per second of play while the bot plays, and its peak
-//            memory
+//   play     CPU seconds of the process per second of play while the bot plays, its peak
+//            memory, and its dearest frames
 // Run it under a display; bench/run uses Xvfb with SDL's software renderer.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,7 @@ using namespace benchrig;
 using Steady = std::chrono::steady_clock;
 
 constexpr const char* kStartEnv = "BOLUBO_PROBE_STARTED_NS";
+constexpr double kFrameLimitSeconds = 0.025;  // a frame dearer than this shows as a stall
 
 long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count(); }
 
@@ -111,6 +114,10 @@ int Startup(const std::string& dataDir) {
     window.filesDir = dataDir;
     GameData::Settings().filesDir = dataDir;
     window.maxFrames = 30;
+    double presentedAt = 0;
+    window.presented = [&] {
+        if (presentedAt == 0) presentedAt = SinceStart();
+    };
     const int code = engine::sdl::RunWindow(window, [&] {
         bootAt = SinceStart();
         BootGame(GameData::Scene_Splash, drawn);
@@ -119,6 +126,7 @@ int Startup(const std::string& dataDir) {
     j["main_ms"] = mainAt;
     j["boot_ms"] = bootAt;  // the window is open and the game boots
     if (!drawn.empty()) j["first_drawn_ms"] = drawn.front().ms;
+    if (presentedAt > 0) j["first_presented_ms"] = presentedAt;
     for (const auto& d : drawn)
         if (d.scene == GameData::Scene_Title) {
             j["title_drawn_ms"] = d.ms;
@@ -202,10 +210,22 @@ int Play(const std::string& dataDir, int fromFrame, int toFrame) {
     std::optional<bolubo::app::Bot> bot;
     double cpuFrom = 0, cpuTo = 0, wallFrom = 0, wallTo = 0;
     std::string sceneFrom, sceneTo;
+    // The main thread's CPU between two steps: one frame's logic, and its drawing and
+    // presenting when it is drawn.
+    double lastStepCpu = 0, worstFrameCpu = 0;
+    long long worstFrame = 0;
+    int framesOver = 0;
     window.scriptedInput = [&](engine::InputFrame& f) {
         if (!bot) bot.emplace(1.0f, 1u);
         const long long frame = engine::Time::frameCount();
         const engine::Scene* scene = engine::SceneManager::activeScene();
+        const double stepCpu = ThreadSeconds();
+        if (frame > fromFrame && stepCpu - lastStepCpu > worstFrameCpu) {
+            worstFrameCpu = stepCpu - lastStepCpu;
+            worstFrame = frame;
+        }
+        if (frame > fromFrame && stepCpu - lastStepCpu > kFrameLimitSeconds) ++framesOver;
+        lastStepCpu = stepCpu;
         if (frame == fromFrame) {
             cpuFrom = ProcessCpuSeconds();
             wallFrom = SinceStart();
@@ -221,6 +241,10 @@ int Play(const std::string& dataDir, int fromFrame, int toFrame) {
         return true;
     };
     const int code = engine::sdl::RunWindow(window, [&] { BootGame(GameData::Scene_Splash, drawn); });
+    // Wall time between drawn frames: what a player would see as a stall.
+    double worstGap = 0;
+    for (size_t i = 1; i < drawn.size(); ++i)
+        if (drawn[i - 1].frame >= fromFrame) worstGap = std::max(worstGap, drawn[i].ms - drawn[i - 1].ms);
     nlohmann::ordered_json j;
     j["cpu_seconds"] = cpuTo - cpuFrom;
     j["play_seconds"] = (wallTo - wallFrom) / 1000.0;
@@ -228,6 +252,10 @@ int Play(const std::string& dataDir, int fromFrame, int toFrame) {
     j["scene_from"] = sceneFrom;
     j["scene_to"] = sceneTo;
     j["peak_kb"] = PeakKilobytes();
+    j["worst_frame_cpu_ms"] = worstFrameCpu * 1e3;
+    j["worst_frame"] = worstFrame;
+    j["frames_over_25ms_cpu"] = framesOver;
+    j["worst_drawn_gap_ms"] = worstGap;
     std::cout << j.dump() << std::endl;
     return code;
 }

@@ -10,11 +10,39 @@ BoardCache::BoardCache(const Clock& clock, const std::vector<std::string>& stati
     for (const std::string& name : statistics) boards_.emplace(name, std::make_unique<Board>());
 }
 
+namespace {
+constexpr size_t kRenderedPages = 16;  // a few common pages; others are built each time
+}
+
+bool BoardCache::Fresh(const Board& board, uint64_t atLeast) const {
+    return board.filled && board.filledVersion >= atLeast && clock_.MonotonicSeconds() - board.filledAt <= maxAge_;
+}
+
+std::optional<std::string> BoardCache::CachedAnswer(const std::string& statistic, int64_t start, int count,
+                                                    const Render& render) {
+    auto it = boards_.find(statistic);
+    if (maxAge_ <= 0 || it == boards_.end() || start + count > depth_) return std::nullopt;
+    Board& board = *it->second;
+    const uint64_t arrived = board.version.load();
+    std::shared_lock lock(board.mutex);
+    if (!Fresh(board, arrived)) return std::nullopt;
+    const std::pair<int64_t, int> page{start, count};
+    {
+        std::lock_guard memo(board.renderedMutex);
+        if (auto found = board.rendered.find(page); found != board.rendered.end()) return found->second;
+    }
+    std::vector<BoardRow> rows;
+    const auto size = static_cast<int64_t>(board.top.size());
+    for (int64_t i = start; i < size && i < start + count; ++i) rows.push_back(board.top[static_cast<size_t>(i)]);
+    std::string body = render(rows, start);
+    std::lock_guard memo(board.renderedMutex);
+    if (board.rendered.size() < kRenderedPages) board.rendered.emplace(page, body);
+    return body;
+}
+
 std::optional<std::vector<BoardRow>> BoardCache::Slice(Board& board, uint64_t atLeast, int64_t start, int count) {
     std::shared_lock lock(board.mutex);
-    if (!board.filled || board.filledVersion < atLeast ||
-        clock_.MonotonicSeconds() - board.filledAt > maxAge_)
-        return std::nullopt;
+    if (!Fresh(board, atLeast)) return std::nullopt;
     std::vector<BoardRow> rows;
     const auto size = static_cast<int64_t>(board.top.size());
     for (int64_t i = start; i < size && i < start + count; ++i) rows.push_back(board.top[static_cast<size_t>(i)]);
@@ -47,6 +75,7 @@ std::vector<BoardRow> BoardCache::Fetch(Store& store, const std::string& statist
         board.filledVersion = version;
         board.filledAt = readAt;
         board.top = std::move(top);
+        board.rendered.clear();
     }
     return rows;
 }

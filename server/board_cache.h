@@ -4,6 +4,7 @@
 // show after at most maxAge seconds. After an update only one fetch reads the board again; the
 // fetches arriving meanwhile wait for its copy.
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,11 @@ public:
 
     // Rows [start, start + count) of the board, from the copy or from the store.
     std::vector<BoardRow> Fetch(Store& store, const std::string& statistic, int64_t start, int count);
+    // The answer body for a page of the fresh copy, rendered once per copy and page (for a few
+    // pages), so the hottest answer is copied, not rebuilt; nothing when the copy is not fresh.
+    using Render = std::function<std::string(const std::vector<BoardRow>& rows, int64_t start)>;
+    std::optional<std::string> CachedAnswer(const std::string& statistic, int64_t start, int count,
+                                            const Render& render);
     // Called after an update of the statistic has been committed.
     void Invalidate(const std::string& statistic);
 
@@ -37,7 +43,10 @@ private:
         uint64_t filledVersion = 0;
         double filledAt = 0;
         std::vector<BoardRow> top;
+        std::mutex renderedMutex;
+        std::map<std::pair<int64_t, int>, std::string> rendered;  // for the copy in top
     };
+    bool Fresh(const Board& board, uint64_t atLeast) const;
     std::optional<std::vector<BoardRow>> Slice(Board& board, uint64_t atLeast, int64_t start, int count);
 
     const Clock& clock_;

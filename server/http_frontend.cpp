@@ -221,8 +221,15 @@ private:
         keepAlive_ = req.keep_alive();
         ++impl_.inFlight;
         if (auto preflight = impl_.cors.Preflight(request)) return Respond(std::move(*preflight), request.remoteAddress);
-        impl_.workers->Post([self = shared_from_this(), request = std::move(request)]() mutable {
-            HttpResponse answer = self->impl_.service.Handle(request);
+        // Most fetches are answered from memory right here; only what needs the database is
+        // handed to a worker, so a slow database never holds up the event loop.
+        Service::Admission admission;
+        if (auto answer = impl_.service.TryAnswerAtOnce(request, admission)) {
+            impl_.cors.Decorate(request, *answer);
+            return Respond(std::move(*answer), request.remoteAddress);
+        }
+        impl_.workers->Post([self = shared_from_this(), request = std::move(request), admission]() mutable {
+            HttpResponse answer = self->impl_.service.Handle(request, admission);
             self->impl_.cors.Decorate(request, answer);
             net::post(self->stream_.get_executor(),
                       [self, answer = std::move(answer), client = std::move(request.remoteAddress)]() mutable {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "secure_random.h"
 #include "text_rules.h"
@@ -23,7 +24,7 @@ constexpr int kPurgeBatch = 1000;
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-HttpResponse Reply(const json& body) { return {200, Dump(body), {}}; }
+HttpResponse Reply(const json& body) { return {200, Dump(body), {}, {}}; }
 
 // Board answers are the hottest path: written straight into one string, since the nodes of a
 // JSON tree cost more than the rows. Plain text needs only quotes and backslashes escaped;
@@ -164,7 +165,13 @@ std::string NewPlayerId() {
 struct Service::Call {
     const json& body;
     std::string playerId;  // empty for login
+    bool atOnce = false;   // answer from memory or throw NeedsStore
 };
+
+namespace {
+// Thrown by an attempt to answer at once where the database would be needed.
+struct NeedsStore {};
+}  // namespace
 
 Service::Service(Store& store, ServiceConfig config, const Clock& clock)
     : store_(store),
@@ -176,8 +183,23 @@ Service::Service(Store& store, ServiceConfig config, const Clock& clock)
       boards_(clock, config_.statistics, config_.boardCacheSeconds, kMaxResultsPerFetch) {}
 
 HttpResponse Service::Handle(const HttpRequest& request) {
+    Admission admission;
+    return Handle(request, admission);
+}
+
+std::optional<HttpResponse> Service::TryAnswerAtOnce(const HttpRequest& request, Admission& admission) {
     try {
-        HttpResponse answer = Dispatch(request);
+        return Dispatch(request, admission, true);
+    } catch (const NeedsStore&) {
+        return std::nullopt;
+    } catch (...) {
+        return std::nullopt;  // the full path reports it
+    }
+}
+
+HttpResponse Service::Handle(const HttpRequest& request, Admission& admission) {
+    try {
+        HttpResponse answer = Dispatch(request, admission, false);
         PurgeSessionsNowAndThen(clock_.WallSeconds());
         return answer;
     } catch (const StoreError& e) {
@@ -194,21 +216,27 @@ HttpResponse Service::Handle(const HttpRequest& request) {
 
 void Service::FlushLogs(bool final) { failures_.Flush(final); }
 
-HttpResponse Service::Dispatch(const HttpRequest& request) {
+// Every operation: its path, whether it needs a ticket, its body's fields, whether it can ever be
+// answered from memory alone, and its handler.
+HttpResponse Service::Dispatch(const HttpRequest& request, Admission& admission, bool atOnce) {
     struct Route {
         std::string_view path;
         bool needsTicket;
         std::vector<Field> fields;
+        bool fromMemory;
         HttpResponse (Service::*handler)(const Call&);
     };
     static const std::vector<Route> kRoutes = {
         {"/v1/login", false,
-         {{"titleId", Kind::String}, {"customId", Kind::String}, {"createAccount", Kind::Boolean}}, &Service::Login},
-        {"/v1/display-name", true, {{"titleId", Kind::String}, {"displayName", Kind::String}}, &Service::DisplayName},
-        {"/v1/statistics", true, {{"titleId", Kind::String}, {"statistics", Kind::Array}}, &Service::UpdateStatistics},
+         {{"titleId", Kind::String}, {"customId", Kind::String}, {"createAccount", Kind::Boolean}}, false,
+         &Service::Login},
+        {"/v1/display-name", true, {{"titleId", Kind::String}, {"displayName", Kind::String}}, false,
+         &Service::DisplayName},
+        {"/v1/statistics", true, {{"titleId", Kind::String}, {"statistics", Kind::Array}}, false,
+         &Service::UpdateStatistics},
         {"/v1/leaderboard", true,
          {{"titleId", Kind::String}, {"statistic", Kind::String}, {"start", Kind::Integer}, {"maxResults", Kind::Integer}},
-         &Service::FetchLeaderboard},
+         true, &Service::FetchLeaderboard},
     };
 
     const auto route = std::find_if(kRoutes.begin(), kRoutes.end(), [&](const Route& r) { return r.path == request.path; });
@@ -219,7 +247,8 @@ HttpResponse Service::Dispatch(const HttpRequest& request) {
         return r;
     }
     int retryAfter = 1;
-    if (!limiter_.Allow(request.remoteAddress, &retryAfter)) {
+    const bool counted = std::exchange(admission.counted, true);
+    if (!counted && !limiter_.Allow(request.remoteAddress, &retryAfter)) {
         HttpResponse r = Error(429, "rate_limited", "too many requests; slow down");
         r.headers.emplace_back("Retry-After", std::to_string(retryAfter));
         return r;
@@ -235,7 +264,7 @@ HttpResponse Service::Dispatch(const HttpRequest& request) {
     if (body["titleId"].get_ref<const std::string&>() != config_.titleId)
         return Error(403, "wrong_title", "this service does not serve that title");
 
-    Call call{body, {}};
+    Call call{body, {}, atOnce};
     if (route->needsTicket) {
         const std::string_view header = request.Header("Authorization");
         if (header.empty()) return Unauthorized("missing_ticket", "log in first and send the session ticket");
@@ -244,6 +273,7 @@ HttpResponse Service::Dispatch(const HttpRequest& request) {
         const std::string hash = Sha256Hex(*ticket);
         std::optional<SessionRecord> session = sessions_.Find(hash);
         if (!session) {
+            if (atOnce) throw NeedsStore{};
             session = store_.FindSession(hash);
             if (!session) return Unauthorized("invalid_ticket", "the session ticket is not valid");
             sessions_.Remember(hash, *session);
@@ -252,6 +282,7 @@ HttpResponse Service::Dispatch(const HttpRequest& request) {
             return Unauthorized("expired_ticket", "the session has expired; log in again");
         call.playerId = session->playerId;
     }
+    if (atOnce && !route->fromMemory) throw NeedsStore{};
     return (this->*(route->handler))(call);
 }
 
@@ -317,21 +348,26 @@ HttpResponse Service::FetchLeaderboard(const Call& call) {
     const std::optional<int64_t> count = IntegerWithin(call.body["maxResults"], 1, kMaxResultsPerFetch);
     if (!count) return Error(400, "invalid_max_results", "maxResults must be 1 to 100");
 
-    const std::vector<BoardRow> rows = boards_.Fetch(store_, statistic, *start, static_cast<int>(*count));
     // The same bytes a JSON tree would give: members in name order.
-    std::string body = "{\"entries\":[";
-    body.reserve(body.size() + rows.size() * 112 + 2);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) body.push_back(',');
-        body += "{\"displayName\":";
-        AppendJsonString(body, rows[i].displayName);
-        body += ",\"playerId\":";
-        AppendJsonString(body, rows[i].playerId);
-        body += ",\"position\":" + std::to_string(*start + static_cast<int64_t>(i));
-        body += ",\"value\":" + std::to_string(rows[i].value) + "}";
-    }
-    body += "]}";
-    return {200, std::move(body), {}};
+    auto render = [](const std::vector<BoardRow>& rows, int64_t from) {
+        std::string body = "{\"entries\":[";
+        body.reserve(body.size() + rows.size() * 112 + 2);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0) body.push_back(',');
+            body += "{\"displayName\":";
+            AppendJsonString(body, rows[i].displayName);
+            body += ",\"playerId\":";
+            AppendJsonString(body, rows[i].playerId);
+            body += ",\"position\":" + std::to_string(from + static_cast<int64_t>(i));
+            body += ",\"value\":" + std::to_string(rows[i].value) + "}";
+        }
+        body += "]}";
+        return body;
+    };
+    const int n = static_cast<int>(*count);
+    if (auto cached = boards_.CachedAnswer(statistic, *start, n, render)) return {200, std::move(*cached), {}, {}};
+    if (call.atOnce) throw NeedsStore{};
+    return {200, render(boards_.Fetch(store_, statistic, *start, n), *start), {}, {}};
 }
 
 bool Service::IsKnownStatistic(const std::string& name) const {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,23 @@ public:
     // Thread-safe; never throws. Storage failures answer 503, anything unexpected 500.
     HttpResponse Handle(const HttpRequest& request);
 
+    // The rate limit counts a request once, however many tries it takes to answer it.
+    struct Admission {
+        bool counted = false;
+    };
+    // The answer when it needs no database (a cached board for a cached session, or a refusal
+    // made before storage), so the event loop can give it without handing the request on;
+    // nothing otherwise, and then Handle(request, admission) answers it.
+    std::optional<HttpResponse> TryAnswerAtOnce(const HttpRequest& request, Admission& admission);
+    HttpResponse Handle(const HttpRequest& request, Admission& admission);
+
     const ServiceConfig& config() const { return config_; }
     // Writes the counts of failures that were not written one by one; called now and then.
     void FlushLogs(bool final = false);
 
 private:
     struct Call;
-    HttpResponse Dispatch(const HttpRequest& request);
+    HttpResponse Dispatch(const HttpRequest& request, Admission& admission, bool atOnce);
     HttpResponse Login(const Call& call);
     HttpResponse DisplayName(const Call& call);
     HttpResponse UpdateStatistics(const Call& call);

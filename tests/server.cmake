@@ -24,3 +24,8 @@ gtest_discover_tests(test_server DISCOVERY_MODE PRE_TEST PROPERTIES
   LABELS server
   FIXTURES_REQUIRED postgres
   ENVIRONMENT "BOLUBO_TEST_POSTGRES_URL_FILE=${postgres_state}/url")
+
+# The sample deployment of server/README.md: two processes on one PostgreSQL behind nginx.
+add_test(NAME server_behind_nginx
+  COMMAND bash ${PROJECT_SOURCE_DIR}/server/deploy/try_nginx.sh $<TARGET_FILE:bolubo-leaderboard>)
+set_tests_properties(server_behind_nginx PROPERTIES LABELS server TIMEOUT 120)

@@ -62,7 +62,7 @@ bool MakePlayers(const Options& o, std::vector<Player>& players, const std::stri
         threads.emplace_back([&, c] {
             auto client = Connect(o.url);
             for (size_t i = static_cast<size_t>(c); i < players.size(); i += static_cast<size_t>(o.connections)) {
-                const json login = {{"titleId", o.titleId}, {"customId", "bench-" + run + "-" + std::to_string(i)},
+                const json login = {{"titleId", o.titleId}, {"customId", "bench-player-" + run + "-" + std::to_string(i)},
                                     {"createAccount", true}};
                 auto r = client->Post("/v1/login", login.dump(), "application/json");
                 if (!Ok(r)) {
@@ -71,7 +71,9 @@ bool MakePlayers(const Options& o, std::vector<Player>& players, const std::stri
                 }
                 players[i].ticket = json::parse(r->body).at("sessionTicket");
                 players[i].score = 1000 + static_cast<int64_t>(i) * 7;
-                const json name = {{"titleId", o.titleId}, {"displayName", "Bench " + std::to_string(i)}};
+                // Names differ between runs too: no two players may hold look-alike names.
+                const json name = {{"titleId", o.titleId},
+                                   {"displayName", "B" + run.substr(0, 8) + "-" + std::to_string(i)}};
                 const json score = {{"titleId", o.titleId},
                                     {"statistics", {{{"name", "Score"}, {"value", players[i].score}}}}};
                 if (!Ok(client->Post("/v1/display-name", Authorized(players[i].ticket), name.dump(), "application/json")) ||

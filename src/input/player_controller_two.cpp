@@ -92,12 +92,7 @@ void PlayerController_Two::SetMyPoins() {
     if (!generator) return;
     if (GameData::InputType == INPUT_TYPE::FLICK) m_angle = POIN_ANGLE::ANGLE_180;
     const bool vertical = m_angle == POIN_ANGLE::ANGLE_0 || m_angle == POIN_ANGLE::ANGLE_180;
-    if (GameObject* img = m_stockFrameImg.get()) img->transform().SetLocalRotation(vertical ? 0.0f : 90.0f);
-    if (GameObject* label = m_stockNextImg.get()) {
-        Vec3 p = label->transform().localPosition();
-        p.y = vertical ? 0.45f : 0.35f;
-        label->transform().SetLocalPosition(p);
-    }
+    TurnStockFrame(vertical);
     SetStock();
     for (int i = 0; i < 2; ++i) m_myPoin[i] = m_stockMyPoin[i];
     const auto stock = generator->Create_MyPoins(m_angle);
@@ -136,8 +131,12 @@ void PlayerController_Two::SetMyPoins() {
     }
 
     // Nothing lays a flick-input pair out before it is dragged; it would stand as one poin, and
-    // a press on it would find either poin. The sub poin hangs below, as it flies.
-    if (GameData::InputType == INPUT_TYPE::FLICK) SetPosition2D(*sub, PositionOf(*main) + Vec2{0, FieldData::POIN_INTERVAL_Y});
+    // a press on it would find either poin. The sub poin hangs below, as it flies; the waiting
+    // pair shows both of its poins.
+    if (GameData::InputType == INPUT_TYPE::FLICK) {
+        SetPosition2D(*sub, PositionOf(*main) + Vec2{0, FieldData::POIN_INTERVAL_Y});
+        LayOutStockPair();
+    }
     sub->transform().SetParent(&main->transform(), true);
     main->SetTag(FieldData::PLAYER_POIN_TAG);
     sub->SetTag(FieldData::PLAYER_SUB_POIN_TAG);

@@ -35,6 +35,12 @@ public:
     void Initialize();
     void SetMyPoins();
     void SetStock();
+    // The waiting pair side by side in its frame, as the pair in hand stands.
+    void LayOutStockPair();
+    // The frame stands upright for an upright pair and lies for a lying one; "NEXT" stays on top.
+    void TurnStockFrame(bool vertical);
+    static constexpr float STOCK_LABEL_Y_VERTICAL = 0.78f;  // world units above the frame's centre
+    static constexpr float STOCK_LABEL_Y_HORIZONTAL = 0.62f;
     bool IUpdate();
     bool Move();
 

@@ -95,6 +95,26 @@ void PlayerController_Two::FlickRotation() {
     SetPosition2D(*sub, GetAnglePos(PositionOf(*main)) + Vec2{0, row});
 }
 
+void PlayerController_Two::TurnStockFrame(bool vertical) {
+    if (GameObject* img = m_stockFrameImg.get()) img->transform().SetLocalRotation(vertical ? 0.0f : 90.0f);
+    if (GameObject* label = m_stockNextImg.get()) {
+        Vec3 p = label->transform().localPosition();
+        p.y = vertical ? STOCK_LABEL_Y_VERTICAL : STOCK_LABEL_Y_HORIZONTAL;
+        label->transform().SetLocalPosition(p);
+    }
+}
+
+void PlayerController_Two::LayOutStockPair() {
+    if (!IsValid(m_angle)) return;
+    const AxisOffset axis = kAxis[Index(m_angle)];
+    if (GameObject* stockSub = m_stockMyPoin[SUB].get()) SetAlong(*stockSub, axis, kIdleSubOffset);
+    if (GameObject* stockMain = m_stockMyPoin[MAIN].get()) {
+        Vec3 shift{};
+        (axis.onX ? shift.x : shift.y) = -axis.sign * kIdleStockMainShift;
+        stockMain->transform().SetLocalPosition(shift);
+    }
+}
+
 Vec2 PlayerController_Two::GetAnglePos(Vec2 pos, bool isStockPoin) {
     if (!IsValid(m_angle)) {
         engine::LogError("Error");
@@ -135,12 +155,7 @@ Vec2 PlayerController_Two::GetAnglePos(Vec2 pos, bool isStockPoin) {
     }
     if (turnFrame) {
         const bool vertical = IsVertical(m_angle);
-        if (GameObject* img = m_stockFrameImg.get()) img->transform().SetLocalRotation(vertical ? 0.0f : 90.0f);
-        if (GameObject* label = m_stockNextImg.get()) {
-            Vec3 p = label->transform().localPosition();
-            p.y = vertical ? 0.45f : 0.35f;
-            label->transform().SetLocalPosition(p);
-        }
+        TurnStockFrame(vertical);
     } else if (GameObject* main = m_myPoin[MAIN].get()) {
         SetPosition2D(*main, pos);
     }
@@ -192,12 +207,7 @@ void PlayerController_Two::SetAnimation(const std::string& str, bool flg) {
             main->transform().SetLocalScale({kIdleMainScale * size, kIdleMainScale * size, 1});
             sub->transform().SetLocalScale({1, 1, 1});
             SetAlong(*sub, axis, kIdleSubOffset);
-            if (GameObject* stockSub = m_stockMyPoin[SUB].get()) SetAlong(*stockSub, axis, kIdleSubOffset);
-            if (GameObject* stockMain = m_stockMyPoin[MAIN].get()) {
-                Vec3 shift{};
-                (axis.onX ? shift.x : shift.y) = -axis.sign * kIdleStockMainShift;
-                stockMain->transform().SetLocalPosition(shift);
-            }
+            LayOutStockPair();
         } else {
             main->transform().SetLocalScale({size, size, 1});
             sub->transform().SetLocalScale({1, 1, 1});

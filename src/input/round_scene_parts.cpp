@@ -28,12 +28,14 @@ constexpr int kOverPairOrder = 103;
 
 constexpr engine::Color kGuideLineColor{1, 1, 1, 0.3f};
 constexpr float kHintScale = 0.5f;
-constexpr float kStockFrameScale = 0.4f;  // the frame picture around the quarter-size stock pair
-constexpr float kStockLabelScale = 0.35f;
+// The frame picture around the stock pair and its "NEXT" label, sized to be read at the
+// default window size.
+constexpr float kStockFrameScale = 0.62f;
+constexpr float kStockLabelScale = 0.6f;
 constexpr float kLaunchPadDrop = 0.5f;    // world units from the launch point down to the strip
 
 constexpr float kButtonSize = 160;  // canvas units
-constexpr Vec2 kChangeButtonPos{-120, 300};
+constexpr Vec2 kChangeButtonPos{-330, 210};  // between the right skull and the field's middle
 constexpr Vec2 kRotationButtonPos{-120, 480};
 
 GameObject* Sprite(engine::Scene& scene, const char* name, const char* sprite, int order, Vec3 pos,
@@ -87,7 +89,7 @@ void AddInputToRoundScene(engine::Scene& scene) {
     frame->transform().SetLocalPosition(Vec3(launch + FieldData::CreateMySubPoinPos()));
     GameObject* frameImg = Sprite(scene, "StockFrameImg", art::kStockFrame, kStockFrameOrder, {}, frame);
     frameImg->transform().SetLocalScale({kStockFrameScale, kStockFrameScale, 1});
-    GameObject* label = Sprite(scene, "StockNextImg", art::kStockNext, kOverPairOrder, {0, 0.45f, 0}, frame);
+    GameObject* label = Sprite(scene, "StockNextImg", art::kStockNext, kOverPairOrder, {0, PlayerController_Two::STOCK_LABEL_Y_VERTICAL, 0}, frame);
     label->transform().SetLocalScale({kStockLabelScale, kStockLabelScale, 1});
     // Only the pair game shows the stock frame; its controller shows it when a throw begins.
     frame->SetActive(false);
@@ -97,7 +99,8 @@ void AddInputToRoundScene(engine::Scene& scene) {
 
     GameObject* canvas = GameObject::Create("PlayerCanvas", &scene);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 1;
-    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    // The 9:16 play area, so the buttons stay beside the field in a wider or taller window.
+    canvas->AddComponent<engine::RectTransform>()->Set({0.5f, 0.5f}, {}, {engine::Canvas::kReferenceWidth, engine::Canvas::kReferenceHeight});
     GameObject* panel = GameObject::Create("PlayerButtons", &scene);
     panel->transform().SetParent(&canvas->transform(), false);
     panel->AddComponent<engine::RectTransform>()->Stretch();

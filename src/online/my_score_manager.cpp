@@ -91,8 +91,14 @@ void MyScoreManager::Initialize() {
 
 void MyScoreManager::Login() {
     LoadCustomID();
+    SendLogin();
+}
+
+void MyScoreManager::SendLogin() {
+    // The custom id is the player's own: a service that does not know it (a new database,
+    // another service) makes the account for it instead of locking the player out.
     m_service->Login(
-        m_customID, m_shouldCreateAccount, [this](const engine::LeaderboardLogin& result) { OnLogin(result); },
+        m_customID, true, [this](const engine::LeaderboardLogin& result) { OnLogin(result); },
         [this](const engine::LeaderboardError& error) {
             ErrorMessage();
             engine::LogError("ログインに失敗しました\n" + error.report);
@@ -102,8 +108,20 @@ void MyScoreManager::Login() {
 
 void MyScoreManager::LoadCustomID() {
     const std::string stored = SaveData::GetString(SaveKey::CUSTOM_ID_SAVE_KEY, "");
-    m_shouldCreateAccount = stored.empty();
-    m_customID = m_shouldCreateAccount ? GenerateCustomID() : stored;
+    if (!stored.empty()) {
+        m_shouldCreateAccount = false;
+        m_customID = stored;
+        return;
+    }
+    NewCustomID();
+}
+
+void MyScoreManager::NewCustomID() {
+    m_shouldCreateAccount = true;
+    m_customID = GenerateCustomID();
+    // Kept before its account is asked for: if the answer is lost on the way, the next visit
+    // logs in to the account it made instead of making another id and another account.
+    SaveCustomID();
 }
 
 void MyScoreManager::SaveCustomID() {
@@ -112,12 +130,16 @@ void MyScoreManager::SaveCustomID() {
 }
 
 void MyScoreManager::OnLogin(const engine::LeaderboardLogin& result) {
+    // Nothing retries a login on its own, so an id made for this login whose account already
+    // existed belongs to someone else.
     if (m_shouldCreateAccount && !result.newlyCreated) {
         engine::LogWarning("生成したカスタムIDは既に使われています。新しいIDでログインし直します");
-        Login();
+        NewCustomID();
+        SendLogin();
         return;
     }
-    if (result.newlyCreated) SaveCustomID();
+    if (!m_shouldCreateAccount && result.newlyCreated)
+        engine::LogWarning("保存されたカスタムIDのアカウントがサービスになかったため、作成しました");
     GetLeaderboard();
     m_servicePlayerId = result.playerId;
     engine::LogInfo("ログインに成功しました : プレイヤーID " + m_servicePlayerId + " / アカウント作成 " +

@@ -38,7 +38,7 @@ public:
     engine::Ref<engine::GameObject> m_sendScoreButton;
     engine::Ref<engine::GameObject> m_returnTitleButton;
     std::vector<engine::Ref<engine::GameObject>> m_nodeList;
-    bool m_shouldCreateAccount = false;
+    bool m_shouldCreateAccount = false;  // the id in use was made for this login
     std::string m_customID;
     std::string m_servicePlayerId;
     bool m_doOnceFlg = false;
@@ -66,7 +66,9 @@ public:
 private:
     void Initialize();
     void Login();
+    void SendLogin();
     void LoadCustomID();
+    void NewCustomID();
     void SaveCustomID();
     void OnLogin(const engine::LeaderboardLogin& result);
     void GetLeaderboard();

@@ -41,7 +41,7 @@ std::string ResultShare::ShareMessage(MODE_TYPE mode, int levelIndex, int score,
 
 std::string ResultShare::GetShareMessage() {
     const UserData& user = GameData::User();
-    return ShareMessage(GameData::ModeType, user.UserLevel, user.scoreData.Score(), GameData::StoreUrl());
+    return ShareMessage(GameData::ModeType, user.UserLevel, user.scoreData.Score(), GameData::ShareUrl());
 }
 
 std::string ResultShare::TemporaryImagePath() {

@@ -18,7 +18,7 @@ public:
 
     using ResultCallback = std::function<void(const std::string& result, const std::string& target)>;
 
-    // The message for the current mode, level and score, with the store link.
+    // The message for the current mode, level and score, with the share link.
     static std::string GetShareMessage();
     static std::string ShareMessage(MODE_TYPE mode, int levelIndex, int score, const std::string& storeUrl);
 

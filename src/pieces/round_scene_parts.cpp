@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "pieces/back_ground_manager.h"
+#include "pieces/border_line_hint.h"
 #include "pieces/enemy_manager.h"
 #include "pieces/poin_templates.h"
 #include "pieces/poins_generator.h"
@@ -24,6 +25,7 @@ constexpr engine::Vec2 kBackdropSize{1080, 1680};
 constexpr engine::Vec2 kBorderLineSize{1080, 24};
 constexpr engine::Vec2 kSkullSize{160, 160};
 constexpr engine::Vec2 kSkullPos[2] = {{400, -760}, {-400, -760}};  // skull 0 drifts right, skull 1 left
+constexpr engine::Vec2 kBorderLineHintSize{860, 90};
 constexpr engine::Vec2 kNoticePos{0, 700};
 constexpr engine::Vec2 kNoticeSize{900, 110};
 
@@ -82,6 +84,7 @@ void AddBackdrop(engine::Scene& scene, BackGroundManager& manager) {
     engine::GameObject* line = UiChild(*canvas, "BoderLine", {0, 0}, kBorderLineSize);
     line->AddComponent<engine::Image>(engine::art::kBorderLine)->raycastTarget = false;
     manager.m_boderLine = line;
+
 }
 
 void AddWarnings(engine::Scene& scene, BackGroundManager& manager, PoinsGenerator& generator) {
@@ -105,6 +108,18 @@ void AddWarnings(engine::Scene& scene, BackGroundManager& manager, PoinsGenerato
     text->color = {1.0f, 0.86f, 0.2f, 1.0f};
     notice->SetActive(false);
     generator.m_specialBlockAppearanceRateUI = notice;
+
+    engine::GameObject* hint = UiChild(*canvas, "BorderLineHintUI", {0, 0}, kBorderLineHintSize);
+    hint->AddComponent<engine::Image>(engine::art::kPanelDark)->raycastTarget = false;
+    auto* words = UiChild(*hint, "Text", {0, 0}, kBorderLineHintSize)->AddComponent<engine::Text>();
+    words->text = engine::Tr(engine::TextId::BorderLineHint);
+    words->fontSize = 40;
+    words->bold = true;
+    words->color = {1, 1, 1, 1};
+    hint->SetActive(false);
+    auto* hinter = engine::GameObject::Create("BorderLineHint", &scene)->AddComponent<BorderLineHint>();
+    hinter->m_label = hint;
+    hinter->m_line = manager.m_boderLine;
 }
 
 }  // namespace

@@ -135,6 +135,8 @@ void AddPresentationToRoundScene(engine::Scene& scene) {
 
     GameObject* canvas = GameObject::Create("PresentationCanvas", &scene);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = kReadoutCanvasOrder;
+    // The readouts keep to the 9:16 play area, not to the corners of a wider or taller window.
+    canvas->AddComponent<engine::RectTransform>()->Set({0.5f, 0.5f}, {}, {engine::Canvas::kReferenceWidth, engine::Canvas::kReferenceHeight});
 
     auto* digits = GameObject::Create("ScoreNumCtrl", &scene)->AddComponent<ScoreNumCtrlController>();
     BuildScoreDigits(scene, canvas->transform(), *digits);

@@ -8,7 +8,7 @@ namespace bolubo {
 struct DeploymentSettings {
     std::string reviewUrlAndroid = "https://bolubo.example/store/android";
     std::string reviewUrlIos = "https://bolubo.example/store/ios";
-    std::string shareUrl = "https://bolubo.example/store/android";
+    std::string shareUrl;  // the link in shared results; empty: the review page
     std::string regalUrl = "https://bolubo.example/legal/terms";
     std::string tradeLawUrl = "https://bolubo.example/legal/tradelaw";
     std::string privacyPolicyUrl = "https://bolubo.example/legal/privacy";

@@ -92,7 +92,7 @@ void FieldData::ResetStatics() {
     POIN_INTERVAL_Y = -0.75f;
     FLICK_HEIGHT = 17;
     POINS_SIZE = 1.0f;
-    STOCK_POINS_SIZE = 0.225f;
+    STOCK_POINS_SIZE = 0.5f;
     POINS_RADIUS = 0.35f;
     START_VALUE = 4;
     FIRST_CREATE_VALUE = 10;

@@ -79,7 +79,7 @@ public:
     static inline float POIN_INTERVAL_Y = -0.75f;
     static inline int FLICK_HEIGHT = 17;
     static inline float POINS_SIZE = 1.0f;
-    static inline float STOCK_POINS_SIZE = 0.225f;
+    static inline float STOCK_POINS_SIZE = 0.5f;  // large enough to tell the next colours apart at a glance
     static inline float POINS_RADIUS = 0.35f;
     static inline int START_VALUE = 4;
     static inline int FIRST_CREATE_VALUE = 10;

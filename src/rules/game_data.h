@@ -64,8 +64,10 @@ public:
 
     // Deployment settings (addresses, service ids, the save-file secret).
     static DeploymentSettings& Settings() { return settings_; }
-    // The store page of this platform (the review page and the share link).
+    // The store page of this platform (the review page).
     static const std::string& StoreUrl() { return settings_.reviewUrlAndroid; }
+    // The link under a shared result: the deployment's own, or else the review page.
+    static const std::string& ShareUrl() { return settings_.shareUrl.empty() ? StoreUrl() : settings_.shareUrl; }
 
     // True when the first layer's current state is named aniName and has played to its end.
     static bool FinishedAnim(const std::string& aniName, const engine::Animator* animator);

@@ -1,5 +1,6 @@
 #include "rules/opening_manager.h"
 
+#include "pieces/border_line_hint.h"
 #include "platform/input.h"
 #include "rules/animation_key.h"
 #include "rules/game_data.h"
@@ -11,6 +12,9 @@ namespace bolubo {
 void OpeningManager::Begin() {
     if (engine::GameObject* banner = m_gameStartUI.get()) m_gameStartUIAnimator = banner->GetComponentInChildren<engine::Animator>();
     m_state = State::Opening;
+    // A player's first round says what the border line is, while the mass races down to it.
+    if (SaveData::GetInt(SaveKey::IsFirstPlaying, GameData::PLAY_FIRST_YES) == GameData::PLAY_FIRST_YES)
+        if (BorderLineHint* hint = BorderLineHint::TryInstance()) hint->Show();
     SaveData::SetInt(SaveKey::IsFirstPlaying, GameData::PLAY_FIRST_NO);
     SaveData::Save();
 }

@@ -155,8 +155,12 @@ void AddGameOver(engine::Scene& scene, GameObject& canvas) {
     GameObject* popUp = Shade(canvas, "GameOverPopUp", kShade);
     Picture(*popUp, "GameOverPanel", art::kGameOverPopUp, {0, 0}, {900, 1100}, true);
     GameObject* record = Picture(*popUp, "NewRecord", art::kNewRecord, {0, 330}, {480, 160});
-    IconButton(*popUp, "RetryButton", art::kIconRetry, kCentre, {-250, -110}, OnGame(&GameManager::OnRetryButton, false));
-    IconButton(*popUp, "TitleButton", art::kIconHome, kCentre, {0, -110}, OnGame(&GameManager::OnReturnTitleButton, false));
+    // Only score attack shows the score button (the game-over manager hides it otherwise); the
+    // buttons that stay stand centred under the score.
+    const bool scoreShown = GameData::ModeType == MODE_TYPE::SCORE_ATTACK;
+    const float retryX = scoreShown ? -250.0f : -125.0f, titleX = scoreShown ? 0.0f : 125.0f;
+    IconButton(*popUp, "RetryButton", art::kIconRetry, kCentre, {retryX, -110}, OnGame(&GameManager::OnRetryButton, false));
+    IconButton(*popUp, "TitleButton", art::kIconHome, kCentre, {titleX, -110}, OnGame(&GameManager::OnReturnTitleButton, false));
     GameObject* scoreButton =
         IconButton(*popUp, "ScoreButton", art::kIconRanking, kCentre, {250, -110}, OnGame(&GameManager::OnScoreButton, false));
     GameObject* share = WideButton(*popUp, "ShareButton", engine::Tr(engine::TextId::RoundShare), art::kButtonSecondary, {0, -340},
@@ -198,7 +202,8 @@ void BuildRoundScene(engine::Scene& scene) {
     GameObject::Create("FieldManager", &scene)->AddComponent<FieldManager>();
     GameObject* canvas = GameObject::Create("RoundCanvas", &scene);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = kRoundCanvasOrder;
-    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    // The 9:16 play area: the pause button stays beside the field in a wider or taller window.
+    canvas->AddComponent<engine::RectTransform>()->Set({0.5f, 0.5f}, {}, {engine::Canvas::kReferenceWidth, engine::Canvas::kReferenceHeight});
     AddOpening(scene, *canvas);
     AddGameOver(scene, *canvas);
 

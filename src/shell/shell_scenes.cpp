@@ -59,7 +59,10 @@ void BuildSplashScene(engine::Scene& scene) {
 
 void BuildDataCheckScene(engine::Scene& scene) {
     engine::GameObject* canvas = MakeMenuCanvas(scene, 0);
-    shell_ui::MakeText(*canvas, "Text", engine::Tr(engine::TextId::DataChecking), {{0, 0}, {900, 120}}, 52, {1, 1, 1, 1});
+    // On a dark plate, as the menus' headers: white words alone vanish against the clouds.
+    engine::GameObject* plate = shell_ui::MakeImage(*canvas, "TextPlate", engine::art::kPanelDark, {{0, 0}, {860, 150}});
+    plate->GetComponent<engine::Image>()->raycastTarget = false;
+    shell_ui::MakeText(*plate, "Text", engine::Tr(engine::TextId::DataChecking), {{0, 0}, {820, 120}}, 52, {1, 1, 1, 1});
     engine::GameObject::Create("Initialize_02_DataCheck", &scene)->AddComponent<Initialize_02_DataCheck>();
 }
 

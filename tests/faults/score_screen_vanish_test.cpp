@@ -119,8 +119,10 @@ TEST_P(EveryStepEveryWay, ThePlayerSeesErrorReturnsToTheTitleAndTheNextVisitWork
     // A refused connection never reaches the service; nothing is sent after the failure.
     EXPECT_EQ(service.paths().size(), static_cast<size_t>(how == Vanish::Refused ? step.request - 1 : step.request));
     EXPECT_EQ(SaveData::GetInt(SaveKey::HighScore), 900);
-    EXPECT_EQ(SaveData::ContainsKey(SaveKey::CUSTOM_ID_SAVE_KEY), step.request > 1)
-        << "the new id is stored once its account exists, not before";
+    // Kept before the login is sent: an account made for a login whose answer was lost stays
+    // the player's.
+    const std::string id = SaveData::GetString(SaveKey::CUSTOM_ID_SAVE_KEY);
+    EXPECT_EQ(id.size(), 32u) << "the new id is stored before its login";
 
     // OK leads back to the title.
     ASSERT_TRUE(TapOn(DialogOkButton()));
@@ -137,6 +139,7 @@ TEST_P(EveryStepEveryWay, ThePlayerSeesErrorReturnsToTheTitleAndTheNextVisitWork
     ASSERT_TRUE(RunUntil([&] { return !DialogMessage().empty(); }, 5s));
     EXPECT_EQ(DialogMessage(), "Ranked No 1 !");
     const auto board = service.store().FetchBoard("Score", 0, 10);
+    EXPECT_EQ(SaveData::GetString(SaveKey::CUSTOM_ID_SAVE_KEY), id) << "the player kept the id";
     ASSERT_EQ(board.size(), 1u) << "one player, one account, whatever was cut off";
     EXPECT_EQ(board.front().value, 900);
     EXPECT_EQ(board.front().displayName, "Aiko");

@@ -75,8 +75,41 @@ TEST_F(MyScoreFaults, ALoginThatFailsShowsErrorAndReturnsToTheTitle) {
         Visit();
         ExpectErrorThenTitle();
         EXPECT_TRUE(engine::Log::Contains("ログインに失敗しました"));
-        EXPECT_EQ(bolubo::SaveData::GetString(bolubo::SaveKey::CUSTOM_ID_SAVE_KEY), "") << "no account, no stored id";
         Leave();
+    }
+}
+
+// The new id is kept before its login is sent. Whatever became of the answer (the account may
+// have been made on the far side), the next visit logs in with the same id and never makes a
+// second id and account for the player.
+TEST_F(MyScoreFaults, ALoginWithoutAnAnswerKeepsItsIdForTheNextVisit) {
+    const LoginFault faults[] = {
+        {"hangs", ScriptedHttpServer::Hang()},
+        {"closes at once", {Action::Kind::Close, {}}},
+        {"refusal", ScriptedHttpServer::Json(R"({"error":{"code":"busy","message":"try later"}})", 503)},
+    };
+    for (const LoginFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        std::string id;
+        {
+            ScriptedHttpServer server([&](const std::string&) { return fault.action; });
+            PointAt(server.url());
+            Visit();
+            ExpectErrorThenTitle();
+            id = bolubo::SaveData::GetString(bolubo::SaveKey::CUSTOM_ID_SAVE_KEY);
+            EXPECT_EQ(id.size(), 32u) << "the id of the unanswered login is stored";
+            Leave();
+        }
+        LoopbackLeaderboard service;
+        PointAt(service.url());
+        Visit();
+        ASSERT_TRUE(RunUntil([&] { return ListShown(); }, 10s)) << DialogMessage();
+        EXPECT_EQ(Manager()->m_customID, id);
+        EXPECT_EQ(bolubo::SaveData::GetString(bolubo::SaveKey::CUSTOM_ID_SAVE_KEY), id);
+        EXPECT_EQ(service.PlayerOf(id), Manager()->m_servicePlayerId);
+        Leave();
+        bolubo::SaveData::Remove(bolubo::SaveKey::CUSTOM_ID_SAVE_KEY);
+        bolubo::SaveData::Save();
     }
 }
 

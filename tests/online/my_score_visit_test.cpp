@@ -80,6 +80,25 @@ TEST_F(MyScoreVisit, AGeneratedIdThatIsTakenIsReplacedByANewOne) {
     EXPECT_TRUE(engine::Log::Contains("既に使われています"));
 }
 
+// A stored id the service has never seen (a new database, another service) is still the
+// player's: its account is made, and the board shows instead of "Error!" on every visit.
+TEST_F(MyScoreVisit, AStoredIdTheServiceDoesNotKnowGetsItsAccount) {
+    const std::string id = "k3v9x2m0q8w7e6r5t4y3u2i1o0p9a8s7";
+    SaveData::SetString(SaveKey::CUSTOM_ID_SAVE_KEY, id);
+    SaveData::Save();
+    ASSERT_FALSE(server.PlayerOf(id));
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit == 1 ? "the visit that makes the account" : "the next visit");
+        Visit();
+        ASSERT_TRUE(RunUntil([&] { return ListShown() || !DialogMessage().empty(); }, 10s));
+        ASSERT_EQ(DialogMessage(), "");
+        EXPECT_FALSE(Manager()->m_shouldCreateAccount) << "no new id was made";
+        EXPECT_EQ(SaveData::GetString(SaveKey::CUSTOM_ID_SAVE_KEY), id);
+        EXPECT_EQ(server.PlayerOf(id), Manager()->m_servicePlayerId);
+        Leave();
+    }
+}
+
 TEST_F(MyScoreVisit, OutsideTheTop100IsUnranked) {
     for (int i = 0; i < 100; ++i) server.AddPlayer("other-" + std::to_string(i), "P" + std::to_string(i), 1000 + i);
     SaveData::SetInt(SaveKey::HighScore, 5);

@@ -64,6 +64,32 @@ TEST(ShareMessage, ReadsTheCurrentModeLevelScoreAndStorePage) {
     GameData::ResetStatics();
 }
 
+TEST(ShareMessage, LinksTheShareAddressOrElseTheReviewPage) {
+    struct Case {
+        const char* what;
+        std::string reviewUrl, shareUrl;  // empty: as shipped
+        std::string linked;               // empty: the shipped review page
+    };
+    const Case cases[] = {
+        {"as shipped: the review page", "", "", ""},
+        {"a share address of its own", "", "https://share.example/bolubo", "https://share.example/bolubo"},
+        {"no share address: the deployed review page", "https://review.example/app", "", "https://review.example/app"},
+        {"both set: the share address", "https://review.example/app", "https://share.example/x", "https://share.example/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameData::ResetStatics();
+        const std::string shippedReview = GameData::StoreUrl();
+        if (!c.reviewUrl.empty()) GameData::Settings().reviewUrlAndroid = c.reviewUrl;
+        if (!c.shareUrl.empty()) GameData::Settings().shareUrl = c.shareUrl;
+        GameData::ModeType = MODE_TYPE::SCORE_ATTACK;
+        GameData::User().scoreData.SetScore(9);
+        const std::string linked = c.linked.empty() ? shippedReview : c.linked;
+        EXPECT_EQ(ResultShare::GetShareMessage(), "Bolubo Puzzleで「 9 点 」取りました！\n" + linked);
+    }
+    GameData::ResetStatics();
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;

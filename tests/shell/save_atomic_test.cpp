@@ -228,3 +228,49 @@ TEST_F(SaveAtomicTest, AnotherInstanceStartingNeverBreaksASave) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed while another instance started " << starts << " times";
 }
+
+TEST_F(SaveAtomicTest, AFileMadeUnreadableIsKeptByteForByteByTheNextSave) {
+    SaveData::SetInt("HighScore", 48210);
+    SaveData::SetString("UserName", "あいこ");
+    ASSERT_TRUE(SaveData::Save());
+    const std::string before = ReadFile(SavePath());
+    ASSERT_EQ(::chmod(SavePath().c_str(), 0), 0);
+    // The game's start: the load fails (permission denied), the player is told where the file is
+    // kept, and the data check's save goes ahead. The superuser reads any file: then this runs
+    // in a child that has given up its rights and owns the directory.
+    auto startAndSave = [this] {
+        Restart();
+        const bool empty = SaveData::Keys().empty();
+        const auto dialogs = Dialogs();
+        const std::string shown = dialogs.size() == 1 ? dialogs.front()->GetComponent<bolubo::MessageBoxManager>()->Message() : "";
+        const bool told = shown.find("Permission denied") != std::string::npos &&
+                          shown.find("savedata.json.unreadable-") != std::string::npos;
+        SaveData::SetInt("BGMSetting", 2);
+        const bool saved = SaveData::Save();
+        return (empty ? 0 : 1) | (told ? 0 : 2) | (saved ? 0 : 4);
+    };
+    int outcome = 0;
+    if (geteuid() != 0) {
+        outcome = startAndSave();
+    } else {
+        ASSERT_EQ(::chown(dir_.path().c_str(), 65534, 65534), 0);
+        outcome = InChild([&] {
+            if (setgid(65534) != 0 || setuid(65534) != 0) return 8;
+            return startAndSave();
+        });
+        ASSERT_EQ(::chown(dir_.path().c_str(), 0, 0), 0);
+    }
+    EXPECT_EQ(outcome & 8, 0) << "could not give up the superuser's rights";
+    EXPECT_EQ(outcome & 1, 0) << "an unreadable file loaded as something";
+    EXPECT_EQ(outcome & 2, 0) << "the dialog did not give the reason and the kept name";
+    EXPECT_EQ(outcome & 4, 0) << "the save failed";
+
+    std::vector<std::filesystem::path> kept;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+        if (e.path().filename().string().rfind("savedata.json.unreadable-", 0) == 0) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(::chmod(kept[0].c_str(), 0600), 0);
+    EXPECT_EQ(ReadFile(kept[0]), before) << "the unreadable file is on disk byte for byte";
+    Restart();
+    EXPECT_EQ(SaveData::GetInt("BGMSetting"), 2) << "the new save is the one the game reads";
+}

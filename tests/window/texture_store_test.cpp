@@ -86,12 +86,43 @@ TEST(TextureStore, ResetWhilePaintersRunStartsOverAtTheNewDensity) {
     const SpriteTexture* big = store.Find(engine::art::kTitleLogo);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->width, small * 2);
-    // Whatever the painters finish is taken a few at a time, and all of it in the end.
-    for (int turn = 0; turn < 10000 && store.uploadedCount() < 50; ++turn) {
+    // Whatever the painters finish is taken a few at a time, and all of it in the end: what the
+    // first screens show, and nothing more.
+    ASSERT_GT(store.paintedAheadCount(), 3u);
+    for (int turn = 0; turn < 10000 && store.uploadedCount() < store.paintedAheadCount(); ++turn) {
         store.AdoptPainted(8);
         SDL_Delay(1);
     }
-    EXPECT_GE(store.uploadedCount(), 50u);
+    EXPECT_EQ(store.uploadedCount(), store.paintedAheadCount());
+    EXPECT_NE(store.Find(engine::art::kSplashLogo), nullptr);
+    EXPECT_LT(store.paintedAheadCount(), engine::assets::SpriteCatalogue().size() / 10);
+}
+
+TEST(TextureStore, APictureNotDrawnForAWhileIsLetGoAndPaintedAgainWhenNextDrawn) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    TextureStore store(r.renderer);
+    store.Reset(0.5, 1);
+    std::vector<SDL_Texture*> released;
+    store.OnRelease([&](SDL_Texture* t) { released.push_back(t); });
+    const SpriteTexture* kept = store.Find(engine::art::kPoinSprite[1]);
+    const SpriteTexture* left = store.Find(engine::art::kBackdrop[2]);
+    ASSERT_TRUE(kept && left);
+    SDL_Texture* leftTexture = left->texture;
+    const std::vector<uint32_t> before = PixelsOf(r.renderer, *left);
+    const size_t both = store.residentBytes();
+    EXPECT_EQ(both, static_cast<size_t>(kept->width * kept->height + left->width * left->height) * 4);
+    for (unsigned long long f = 0; f < TextureStore::kUnusedFrames + 120; ++f) {
+        store.Find(engine::art::kPoinSprite[1]);  // drawn every frame
+        store.EndFrame();
+    }
+    EXPECT_EQ(released, std::vector<SDL_Texture*>{leftTexture});
+    EXPECT_EQ(store.residentBytes(), static_cast<size_t>(kept->width * kept->height) * 4);
+    const SpriteTexture* again = store.Find(engine::art::kBackdrop[2]);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->texture, nullptr);
+    EXPECT_EQ(PixelsOf(r.renderer, *again), before);
+    EXPECT_EQ(store.residentBytes(), both);
 }
 
 }  // namespace

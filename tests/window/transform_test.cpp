@@ -116,6 +116,14 @@ TEST(TransformCache, SmallPosesAreMadeOnceAndLargeOnesOnlyWhenTheyHoldForTwoFram
     EXPECT_EQ(cache.Get(large.s, zoom2), nullptr) << "a frame in between starts the count again";
     cache.EndFrame();
     EXPECT_NE(cache.Get(large.s, zoom2), nullptr) << "two frames in a row: the pose holds";
+    // A sprite texture that goes takes its poses with it, and only its own.
+    ASSERT_EQ(cache.size(), 2u);
+    const size_t largeBytes = static_cast<size_t>(420 * 420 * 4);
+    cache.Forget(small.s.texture);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.bytes(), largeBytes);
+    cache.Forget(large.s.texture);
+    EXPECT_EQ(cache.bytes(), 0u);
 }
 
 TEST(TransformCache, StaysInBudgetDropsWhatGoesUnusedAndLeavesTheRendererAsItWas) {

@@ -63,7 +63,9 @@ void ApplyAncestorPoses(const GameObject& g, Quad& q, PivotOf pivotOf, float off
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-constexpr size_t kTransformBudget = 12u << 20;  // bytes of made poses
+// Bytes of made poses: three screens' worth, so the budget follows what the window shows (two
+// stretched backdrops crossing and the field's poses).
+size_t TransformBudget() { return static_cast<size_t>(std::max(Screen::width(), 1)) * static_cast<size_t>(std::max(Screen::height(), 1)) * 4 * 3; }
 
 struct Painter {
     SDL_Renderer* renderer;
@@ -163,10 +165,14 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureStore& textures, Tex
     : renderer_(renderer), textures_(textures), text_(text) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-        transforms_ = std::make_unique<TransformCache>(renderer, kTransformBudget);
+        transforms_ = std::make_unique<TransformCache>(renderer, TransformBudget());
+    // A picture the store lets go takes its made poses with it (a new texture may take its place).
+    textures_.OnRelease([this](SDL_Texture* t) {
+        if (transforms_) transforms_->Forget(t);
+    });
 }
 
-FrameRenderer::~FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() { textures_.OnRelease(nullptr); }
 
 void FrameRenderer::Draw() {
     if (transforms_ && texturesSeen_ != textures_.generation()) transforms_->Clear();
@@ -200,6 +206,7 @@ void FrameRenderer::Draw() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     for (size_t i = overlayStart; i < ui.size(); ++i) DrawCanvasObject(*ui[i]);
     text_.EndFrame();
+    textures_.EndFrame();
     if (transforms_) transforms_->EndFrame();
 }
 

@@ -27,16 +27,19 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const art::Picture& p) {
     return t;
 }
 
-// What the splash, the data check and the title show comes first, so that on a single core the
-// background threads have it ready by the time it shows; everything else in catalogue order.
+// What the splash, the data check and the title show is painted ahead, so that on a single core
+// the background threads have it ready by the time it shows; everything else when first drawn
+// (a sprite costs a few milliseconds at most), so that only what is shown is ever held.
 constexpr const char* kPaintFirst[] = {engine::art::kSplashLogo, engine::art::kBackdrop[0], engine::art::kTitleLogo, engine::art::kButton,
                                        engine::art::kButtonSecondary, engine::art::kBannerAd};
 
 int PaintRank(const std::string& name) {
     for (size_t i = 0; i < std::size(kPaintFirst); ++i)
         if (name == kPaintFirst[i]) return static_cast<int>(i);
-    return static_cast<int>(std::size(kPaintFirst));
+    return -1;
 }
+
+size_t Bytes(const SpriteTexture& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
 
 bool Opaque(const art::Picture& p) {
     return std::all_of(p.pixels.begin(), p.pixels.end(), [](uint32_t px) { return (px >> 24) == 0xff; });
@@ -59,6 +62,27 @@ TextureStore::~TextureStore() {
     if (white_) SDL_DestroyTexture(white_);
 }
 
+void TextureStore::Release(size_t index) {
+    Slot& slot = *slots_[index];
+    if (!slot.texture.texture) return;
+    if (onRelease_) onRelease_(slot.texture.texture);
+    SDL_DestroyTexture(slot.texture.texture);
+    resident_ -= Bytes(slot.texture);
+    slot.texture = {};
+    for (auto& [name, named] : byName_)
+        if (named.slot == index) named.view = SpriteTexture{nullptr, 0, 0, false, named.view.entry};
+    slot.state.store(kWaiting, std::memory_order_release);
+}
+
+void TextureStore::EndFrame() {
+    if (++frame_ % 60 != 0) return;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = *slots_[i];
+        if (slot.texture.texture && slot.lastDrawn + kUnusedFrames < frame_ && slot.state.load(std::memory_order_acquire) == kTaken)
+            Release(i);
+    }
+}
+
 double TextureStore::DensityFor(int screenWidth, int screenHeight) {
     const double canvas = std::min(screenWidth / static_cast<double>(Canvas::kReferenceWidth),
                                    screenHeight / static_cast<double>(Canvas::kReferenceHeight));
@@ -77,8 +101,7 @@ void TextureStore::StopPainters() {
 
 void TextureStore::Reset(double density, unsigned painters) {
     StopPainters();
-    for (auto& s : slots_)
-        if (s->texture.texture) SDL_DestroyTexture(s->texture.texture);
+    for (size_t i = 0; i < slots_.size(); ++i) Release(i);
     slots_.clear();
     byName_.clear();
     density_ = density;
@@ -95,8 +118,9 @@ void TextureStore::Reset(double density, unsigned painters) {
         }
         byName_[entry.name] = {it->second, SpriteTexture{nullptr, 0, 0, false, &entry}};
     }
-    order_.resize(slots_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    order_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (PaintRank(slots_[i]->entry->name) >= 0) order_.push_back(i);
     std::stable_sort(order_.begin(), order_.end(),
                      [this](size_t a, size_t b) { return PaintRank(slots_[a]->entry->name) < PaintRank(slots_[b]->entry->name); });
     for (unsigned i = 0; i < std::max(1u, painters); ++i) painters_.emplace_back([this] { Paint(); });
@@ -119,6 +143,8 @@ void TextureStore::Upload(Slot& slot, const art::Picture& p) {
     SDL_Texture* t = sdl::Upload(renderer_, p);
     if (!t) LogWarning("texture for " + slot.entry->name + " failed: " + SDL_GetError());
     slot.texture = {t, p.width, p.height, Opaque(p), slot.entry};
+    slot.lastDrawn = frame_;
+    if (t) resident_ += Bytes(slot.texture);
 }
 
 const SpriteTexture* TextureStore::Ready(Slot& slot) {
@@ -144,6 +170,7 @@ const SpriteTexture* TextureStore::Find(std::string_view name) {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     Named& named = it->second;
+    slots_[named.slot]->lastDrawn = frame_;
     if (!named.view.texture) {
         const SpriteTexture* t = Ready(*slots_[named.slot]);
         if (!t) return nullptr;

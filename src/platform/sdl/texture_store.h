@@ -1,11 +1,14 @@
 #pragma once
 // The painted sprites as textures, looked up by sprite name. Nothing is painted before the first
-// frame: a sprite is painted when it is first drawn, and background threads paint the rest
-// meanwhile at idle priority. Painted again at a higher density when the window grows, so the
-// art stays crisp at any size.
+// frame: a sprite is painted when it is first drawn, and background threads paint what the
+// first screens show meanwhile, at idle priority. Only what is drawn stays: a picture not drawn
+// for a while (a backdrop of another stage, an effect long over) is let go and painted again
+// when it is next drawn. Painted again at a higher density when the window grows, so the art
+// stays crisp at any size.
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +50,15 @@ public:
     // Paints and uploads everything still missing (for tests and benchmarks).
     void PaintEverything();
     size_t uploadedCount() const;
+    size_t paintedAheadCount() const { return order_.size(); }
+    // Bytes of the textures held now.
+    size_t residentBytes() const { return resident_; }
+    // Call once per drawn frame: lets go of the pictures not drawn for `kUnusedFrames`.
+    void EndFrame();
+    // Told of each texture let go, before it is destroyed (poses made from it go with it).
+    void OnRelease(std::function<void(SDL_Texture*)> f) { onRelease_ = std::move(f); }
+
+    static constexpr unsigned long long kUnusedFrames = 600;  // ten seconds of drawn frames
     SDL_Texture* white() const { return white_; }
 
     // The density that keeps sprites crisp on a screen of this many pixels.
@@ -59,12 +71,14 @@ private:
         std::atomic<int> state{kWaiting};
         art::Picture picture;  // written by the painter that claimed the slot, read once it is kPainted
         SpriteTexture texture;
+        unsigned long long lastDrawn = 0;
     };
 
     void StopPainters();
     void Paint();
     const SpriteTexture* Ready(Slot& slot);
     void Upload(Slot& slot, const art::Picture& picture);
+    void Release(size_t slot);
 
     struct Named {
         size_t slot;
@@ -75,13 +89,16 @@ private:
     double density_ = 0;
     unsigned generation_ = 0;
     std::vector<std::unique_ptr<Slot>> slots_;  // one per distinct picture
-    std::vector<size_t> order_;                 // slots in the order the painters take them
+    std::vector<size_t> order_;                 // the slots painted ahead, in the order the painters take them
     std::map<std::string, Named, std::less<>> byName_;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stop_{false};
     std::vector<std::thread> painters_;
     size_t adoptFrom_ = 0;
     SDL_Texture* white_ = nullptr;
+    unsigned long long frame_ = 1;
+    size_t resident_ = 0;
+    std::function<void(SDL_Texture*)> onRelease_;
 };
 
 }  // namespace engine::sdl

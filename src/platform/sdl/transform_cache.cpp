@@ -120,7 +120,7 @@ const TransformCache::Made* TransformCache::Get(const SpriteTexture& sprite, con
     int w = 0, h = 0;
     art::TurnedBounds(pose.width, pose.height, pose.degrees, w, h);
     const size_t cost = static_cast<size_t>(w) * h * 4;
-    if (cost > budget_ / 4) return nullptr;
+    if (cost > budget_ / 3) return nullptr;
     if (std::max(sprite.width * sprite.height, w * h) > kSmallPixels) {
         auto [seen, added] = asked_.try_emplace(pose, frame_);
         const bool steady = !added && seen->second + 1 == frame_;
@@ -150,6 +150,16 @@ void TransformCache::EndFrame() {
         made_.erase(it);
     }
     ++frame_;
+}
+
+void TransformCache::Forget(SDL_Texture* source) {
+    std::erase_if(made_, [this, source](const auto& m) {
+        if (m.first.source != source) return false;
+        bytes_ -= static_cast<size_t>(m.second.width) * m.second.height * 4;
+        SDL_DestroyTexture(m.second.texture);
+        return true;
+    });
+    std::erase_if(asked_, [source](const auto& a) { return a.first.source == source; });
 }
 
 void TransformCache::Clear() {

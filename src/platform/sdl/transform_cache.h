@@ -41,6 +41,8 @@ public:
     void EndFrame();
     // Forgets every pose (the sprite textures they were made from are gone).
     void Clear();
+    // Forgets the poses made from one sprite texture, which is going.
+    void Forget(SDL_Texture* source);
     size_t bytes() const { return bytes_; }
     size_t size() const { return made_.size(); }
 

@@ -27,6 +27,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/clip_bank.h"
+#include "platform/sdl/controller_mappings.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/input_collector.h"
@@ -73,7 +74,6 @@ struct SdlLibraries {
             std::cerr << "bolubo: cannot start SDL: " << SDL_GetError() << '\n';
             return;
         }
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
         if (TTF_Init() != 0) {
             std::cerr << "bolubo: cannot start SDL_ttf: " << TTF_GetError() << '\n';
             return;
@@ -115,14 +115,16 @@ public:
             std::cerr << "bolubo: cannot open a window: " << SDL_GetError() << '\n';
             return false;
         }
+        const bool gpu = HasGraphicsDevice();
+        // Without a graphics device SDL would put software-drawn frames on screen through an
+        // emulated GPU (its texture framebuffer), whichever way the renderer was chosen; a
+        // framebuffer setting of the user's own still stands.
+        if (!gpu) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // the user's choice stands
-        if ((chosen && *chosen) || HasGraphicsDevice())
+        if ((chosen && *chosen) || gpu)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-        else {
-            // SDL would otherwise put the software frames on screen through an emulated GPU again.
-            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        else
             LogInfo("no graphics device: drawing with SDL's software renderer");
-        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) {
             std::cerr << "bolubo: cannot create a renderer: " << SDL_GetError() << '\n';
@@ -262,7 +264,7 @@ struct Stage {
           textures(w.renderer()),
           text(w.renderer()),
           frames(w.renderer(), textures, text),
-          audio(clips),
+          audio(clips, false),
           device(o.filesDir, [this] { return input.firstController(); }),
           previousShare(Shares()),
           share(previousShare, [this](const std::string& path) { return Capture(path); }) {
@@ -285,6 +287,14 @@ struct Stage {
     Stage& operator=(const Stage&) = delete;
 
     bool Capture(const std::string& path) { return window.Capture(path, [this] { frames.Draw(); }); }
+
+    // What the first frame does not need starts once it is on the screen: the sound device and
+    // the game controllers (which come in as added devices).
+    void AfterFirstFrame() {
+        audio.OpenDevice();
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
+        LoadControllerMappings(device.FilesDir());  // before the added-device events open the controllers
+    }
 
     Window& window;
     TextureStore textures;
@@ -398,13 +408,18 @@ void WindowBackend::Loop(const FrameStep& step) {
         }
         if (drew) {
             window.Present();
+            if (options_.presented) options_.presented();
             if (firstFrame) {
                 firstFrame = false;
                 LogInfo("first frame " + std::to_string(std::lround(Millis(g_processStart, Clock::now()))) + " ms after start");
+                stage.AfterFirstFrame();
             }
         }
         stage.textures.AdoptPainted(kUploadsPerTurn);
-        if (steps == 0 && !options_.unpaced) SDL_Delay(1);
+        // Sleep until the next step is due rather than waking every millisecond to look: each
+        // wake-up costs a switch and a poll of the display for nothing.
+        if (steps == 0 && !options_.unpaced)
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor((Time::kStep - backlog) * 1000.0))));
     }
 }
 

@@ -30,6 +30,8 @@ struct WindowOptions {
     // Steps as fast as the machine allows instead of with real time, drawing only the
     // screenshot frames and every tenth one (scripted tours).
     bool unpaced = false;
+    // Called each time a drawn frame has been put on the screen (the start-up probe times it).
+    std::function<void()> presented;
 };
 
 // "FRAME:PATH", e.g. "120:shot.png". Empty optional and a message when it does not parse.

@@ -95,7 +95,7 @@ Thank you for playing!
     {AdsPoinOffer, "Watch an ad for more special blocks?"},
     {AdsPoinError, "Something went wrong. Back to the title."},
     {SpecialBlockNotice, "More special blocks!"},
-    {BorderLineHint, "The poins race down to this line"},
+    {BorderLineHint, "▲ The poins race down to this line"},
 
     {RoundShare, "Share"},
     {PauseResume, "Resume"},

@@ -95,7 +95,7 @@ PostgreSQL (libpq) : PostgreSQL License
     {AdsPoinOffer, "広告を観て特殊ブロックを増やしますか？"},
     {AdsPoinError, "エラーが発生しました、タイトルに戻ります。"},
     {SpecialBlockNotice, "スペシャルブロック出現率アップ!"},
-    {BorderLineHint, "ポインはこの線まで一気に進みます"},
+    {BorderLineHint, "▲ ポインはこの線まで一気に進みます"},
 
     {RoundShare, "シェアする"},
     {PauseResume, "つづける"},

@@ -38,10 +38,12 @@ void PaintDigit(cairo_t* cr, const assets::SpriteEntry& e) {
     case DigitStyle::Level: l = LetteringFor(CaptionStyle::Gold); break;
     case DigitStyle::Chain: l.top = Hex(0xFFF0C0); l.bottom = Hex(0xFF7A1A); l.outline = Hex(0x5A1A00); break;
     case DigitStyle::ChainBig:
+        // Shown faint behind the readout: a thick dark outline would fill the picture's whole
+        // box and read as a grey rectangle, so a thin light one keeps it a number.
         l.top = Hex(0xFFFFFF);
-        l.bottom = Hex(0xFFC83A);
-        l.outline = Hex(0x7A1E00);
-        l.outlineWidth = 0.12;
+        l.bottom = Hex(0xFFD966);
+        l.outline = Hex(0xFFA620);
+        l.outlineWidth = 0.035;
         break;
     }
     DrawLettering(cr, std::to_string(e.frame), e.width / 2.0, e.height / 2.0, e.height * 0.9, e.width * 0.98, l);

@@ -255,6 +255,45 @@ void Mist(cairo_t* cr, Rgb c, bool top) {
     }
 }
 
+// The ground below the launch row, in front of the mist a higher stage's picture starts with:
+// every stage has something to stand on, as the meadow has its grass. Its lowest strip fades into
+// the mist, so the scroll from the stage below still meets in one colour.
+struct Ground {
+    Rgb back, front;
+    Rgb specks[3];
+    double speckSize;
+    bool glow;  // specks that shine (the night's flowers)
+};
+const Ground kGrounds[engine::art::kStages] = {
+    {},  // the meadow's own hills and petals reach the foot
+    {Hex(0x3F8C57), Hex(0x2F774C), {Hex(0xFFF7A0), Hex(0xB8F0A0), Hex(0xFFFFFF)}, 6, true},
+    {Hex(0xE8C89A), Hex(0xD9B27C), {Hex(0xFFF1DA), Hex(0xC98F6A), Hex(0xF4A6A0)}, 7, false},
+    {Hex(0xE4ECFA), Hex(0xCCD9F0), {Hex(0xFFFFFF), Hex(0xAFC3E8), Hex(0xFFFFFF)}, 5, false},
+    {Hex(0x241E5C), Hex(0x17134A), {Hex(0x9CF7FF), Hex(0xFFB0F0), Hex(0xFFF3B0)}, 6, true},
+};
+
+void Foot(cairo_t* cr, int stage, Rgb mist) {
+    const Ground& g = kGrounds[stage];
+    Hills(cr, 1600, 45, 1.6, 0.5 + stage, g.back);
+    Hills(cr, 1690, 35, 2.4, 1.3 + stage, g.front);
+    for (int i = 0; i < 60; ++i) {
+        const double x = Hash(i, 40 + stage) * W, y = 1640 + Hash(i, 50 + stage) * 250;
+        const Rgb c = g.specks[i % 3];
+        if (g.glow) Glow(cr, x, y, g.speckSize * 3, c, 0.5);
+        Star(cr, x, y, g.speckSize * 1.6, g.speckSize * 0.7, 5, Hash(i, 60 + stage));
+        SetColor(cr, c, 0.9);
+        cairo_fill(cr);
+    }
+    const double fade = 36;
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, H - fade, 0, H);
+    AddStop(p, 0, mist, 0);
+    AddStop(p, 1, mist, 1);
+    cairo_rectangle(cr, 0, H - fade, W, fade);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
 }  // namespace
 
 void DrawLandscape(cairo_t* cr, int stage, double w, double h) {
@@ -278,7 +317,10 @@ void PaintBackdrop(cairo_t* cr, const assets::SpriteEntry& e) {
     Sky(cr, kStages[stage]);
     kLandscapes[stage](cr, kStages[stage]);
     if (stage + 1 < engine::art::kStages) Mist(cr, kStages[stage].mist, true);
-    if (stage > 0) Mist(cr, kStages[stage - 1].mist, false);
+    if (stage > 0) {
+        Mist(cr, kStages[stage - 1].mist, false);
+        Foot(cr, stage, kStages[stage - 1].mist);
+    }
     cairo_restore(cr);
 }
 

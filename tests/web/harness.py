@@ -183,24 +183,26 @@ class Browser:
         time.sleep(0.05)
         self.touch("touchEnd", [])
 
-    def swipe_up(self, at, distance, hold=0.25):
-        """A press held still (longer than a short tap), then swept up and let go a frame later,
-        as a finger leaves the glass while it moves. The page dispatches it on its own clock: a
-        DevTools command per step takes longer than the frame between the sweep and the release."""
-        self.driver.execute_async_script("""
-            const [x, y, distance, hold, done] = arguments;
+    def page_touch(self, script, *args):
+        """Touch events dispatched by the page itself, on the canvas, for gestures whose steps
+        must fall closer together than a DevTools command per step allows."""
+        self.js("""
             const canvas = document.getElementById("canvas");
-            const touch = (cy) => new Touch({identifier: 7, target: canvas, clientX: x, clientY: cy});
-            const send = (type, cy) => canvas.dispatchEvent(new TouchEvent(type, {bubbles: true, cancelable: true,
-                touches: type === "touchend" ? [] : [touch(cy)], targetTouches: type === "touchend" ? [] : [touch(cy)],
-                changedTouches: [touch(cy)]}));
-            send("touchstart", y);
-            // A finger lets go just after its last move: the move in one frame, the release in the
-            // next (the page runs the hook after the turn that took the move in).
-            setTimeout(() => {
-                send("touchmove", y - distance);
-                Module.boluboAfterTurn = () => { send("touchend", y - distance); done(); };
-            }, hold * 1000);""", at[0], at[1], distance, hold)
+            const touch = (x, y) => new Touch({identifier: 41, target: canvas, clientX: x, clientY: y});
+            const send = (type, x, y) => {
+                const t = touch(x, y), down = type === "touchend" ? [] : [t];
+                canvas.dispatchEvent(new TouchEvent(type, {bubbles: true, cancelable: true, touches: down,
+                                                           targetTouches: down, changedTouches: [t]}));
+            };
+            """ + script, *args)
+
+    def swipe_up(self, at, distance, hold=0.25):
+        """A press held still (longer than a short tap), then swept up and let go at once, as a
+        finger leaves the glass while it moves."""
+        self.page_touch('send("touchstart", arguments[0], arguments[1]);', at[0], at[1])
+        time.sleep(hold)
+        self.page_touch('send("touchmove", arguments[0], arguments[1]); send("touchend", arguments[0], arguments[1]);',
+                        at[0], at[1] - distance)
 
     def output(self):
         return self.js("return window.Module && Module.boluboOutput ? Module.boluboOutput.slice() : []") or []

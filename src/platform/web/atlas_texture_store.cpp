@@ -2,6 +2,8 @@
 // painting. The page's script fetches and decodes the pages (the browser decodes images beside
 // the page's own work); each decoded page's sprites become textures a few at a time, or at once
 // when one of them is drawn first. The first screens' pages are decoded before the game starts.
+// Unlike the desktop's, this store keeps every texture once made: making one again would need its
+// page fetched and decoded again, and the sprite would be missing from the frames in between.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -160,7 +162,11 @@ void TextureStore::Upload(Slot& slot, const art::Picture&) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     slot.texture = {t, e.width, e.height, OpaqueRect(*page, e), slot.entry};
+    resident_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
 }
+
+// Counts drawn frames; nothing is let go (see above).
+void TextureStore::EndFrame() { ++frame_; }
 
 // A sprite whose page is not decoded yet is not drawn this frame; it is the next time.
 const SpriteTexture* TextureStore::Ready(Slot& slot) {

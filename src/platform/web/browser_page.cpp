@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/internal/camera.h"
 #include "platform/internal/engine.h"
@@ -52,15 +53,6 @@ EM_JS(void, bolubo_js_turn_took, (double ms, int steps), {
     if (ms > t.longest) t.longest = ms;
 });
 
-// A script that must act between two frames (a test's finger leaving the glass) sets
-// Module.boluboAfterTurn; it runs once, after the frames of this turn.
-EM_JS(void, bolubo_js_after_turn, (), {
-    const hook = Module.boluboAfterTurn;
-    if (!hook) return;
-    Module.boluboAfterTurn = null;
-    hook();
-});
-
 namespace engine::web {
 namespace {
 
@@ -93,6 +85,27 @@ struct BrowserPage::State {
     double last = 0;  // ms
     double backlog = 0;  // seconds
     const StepFunction* step = nullptr;  // the step of the turn in progress, or of the last one
+    std::deque<SDL_Event> events;        // polled, not yet handed to a step
+
+    // Hands the waiting events to the input for the next step, up to a finger or button that
+    // lifts after moving: the lift waits for the step after, so that the game sees the pointer
+    // pressed where it last moved to for one frame, as it would have if the events had come a
+    // frame apart. A quick swipe lets go within the frame of its last move; without this its
+    // last sweep would vanish into the release.
+    void FeedStep() {
+        SDL_Event polled;
+        while (SDL_PollEvent(&polled)) events.push_back(polled);
+        bool moved = false;
+        while (!events.empty()) {
+            const SDL_Event& e = events.front();
+            const bool lift = e.type == SDL_FINGERUP || e.type == SDL_MOUSEBUTTONUP;
+            if (lift && moved) break;
+            moved = moved || e.type == SDL_FINGERMOTION || e.type == SDL_MOUSEMOTION;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
+            input.Handle(e, points(), pixels);
+            events.pop_front();
+        }
+    }
 
     SDL_Point points() const {
         SDL_Point p{1, 1};
@@ -202,11 +215,7 @@ bool BrowserPage::Turn(const StepFunction& step) {
     const double began = emscripten_get_now();
     s.step = &step;
     bool running = true;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.Resize();
-        s.input.Handle(e, s.points(), s.pixels);
-    }
+    s.FeedStep();
     s.typing.Follow(s.points(), s.pixels);
     s.input.SetTyping(s.typing.active());
     s.share->Pump();
@@ -222,6 +231,7 @@ bool BrowserPage::Turn(const StepFunction& step) {
 
     bool drew = false;
     for (int i = 0; i < steps && running; ++i) {
+        if (i > 0) s.FeedStep();
         InputFrame f = s.input.NextFrame();
         f.focused = f.focused && s.visible;
         const bool draw = i == steps - 1;
@@ -238,7 +248,6 @@ bool BrowserPage::Turn(const StepFunction& step) {
     s.textures->AdoptPainted(kUploadsPerTurn);
     s.files.WriteBackIfChanged();
     bolubo_js_turn_took(emscripten_get_now() - began, steps);
-    bolubo_js_after_turn();
     return running;
 }
 

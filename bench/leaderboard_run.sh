@@ -4,7 +4,10 @@
 # connections on SQLite and on a throw-away PostgreSQL cluster; measures Redis's sorted-set
 # range of 100 entries with scores at 64 connections on the same machine for comparison, and
 # prints a table with the targets.
-#   bench/leaderboard_run.sh [BUILD_DIR]     (SECONDS_MEASURED=10 CONNECTIONS=64 REPEATS=3)
+# Then a siege (slow, idle and flooding clients beside a probe) and deep pages on a board of
+# DEEP_PLAYERS players made through the store, on SQLite and PostgreSQL.
+#   bench/leaderboard_run.sh [BUILD_DIR]
+#   (SECONDS_MEASURED=10 CONNECTIONS=64 REPEATS=3 DEEP_PLAYERS=1000000; DEEP_PLAYERS=0 skips deep pages)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +15,7 @@ build=${1:-$root/build-bench-leaderboard}
 seconds=${SECONDS_MEASURED:-10}
 connections=${CONNECTIONS:-64}
 repeats=${REPEATS:-3}
+deep_players=${DEEP_PLAYERS:-1000000}
 work=$(mktemp -d /tmp/bolubo-lb-bench.XXXXXX)
 pids=()
 
@@ -32,7 +36,8 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOLUBO_BENCH=ON -DBOLUBO_TESTS=OFF \
     -DBOLUBO_WINDOW=OFF > "$work/cmake.log" || { cat "$work/cmake.log"; exit 1; }
-ninja -C "$build" -j4 bolubo-leaderboard bolubo_bench_leaderboard > "$work/build.log" || { tail -40 "$work/build.log"; exit 1; }
+ninja -C "$build" -j4 bolubo-leaderboard bolubo_bench_leaderboard bolubo_bench_leaderboard_siege \
+    bolubo_bench_leaderboard_deep > "$work/build.log" || { tail -40 "$work/build.log"; exit 1; }
 server=$build/server/bolubo-leaderboard
 client=$build/bench/bolubo_bench_leaderboard
 
@@ -52,6 +57,7 @@ start_service() {
         password=${BASH_REMATCH[3]}
         db="${BASH_REMATCH[1]}@${BASH_REMATCH[4]}"
     fi
+    : > "$log.out"  # there before the loop below reads it
     # Every load connection comes from 127.0.0.1, so the per-address cap is lifted here.
     PGPASSWORD=$password "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --threads $((connections + 16)) \
         --db-connections "$connections" --max-connections-per-address $((connections * 4)) \
@@ -126,13 +132,36 @@ measure sqlite update
 bash "$root/scripts/pg_test_server.sh" start "$work/pg" > "$work/pg.log"
 backends=(sqlite)
 if [[ -s "$work/pg/url" ]]; then
-    start_service "$(head -1 "$work/pg/url")" postgresql
+    pg_url=$(head -1 "$work/pg/url")
+    start_service "$pg_url" postgresql
     measure postgresql fetch
     measure postgresql mixed
     measure postgresql update
     backends+=(postgresql)
 else
     echo "PostgreSQL is not installed here: only SQLite is measured"
+fi
+
+# The siege, on a service with its default limits (only the probe's pace is within them).
+: > "$work/siege.out"
+"$server" --listen 127.0.0.1:0 --db "$work/siege.sqlite" > "$work/siege.out" 2> "$work/siege.err" &
+siege_pid=$!
+pids+=($siege_pid)
+siege_port=""
+for _ in $(seq 100); do
+    siege_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/siege.out")
+    [[ -n "$siege_port" ]] && break
+    sleep 0.1
+done
+siege=$("$build/bench/bolubo_bench_leaderboard_siege" --port "$siege_port" --pid "$siege_pid" --seconds "$seconds") || true
+
+deep=()
+if ((deep_players > 0)); then
+    deep+=("sqlite $("$build/bench/bolubo_bench_leaderboard_deep" --players "$deep_players")")
+    if [[ -n "${pg_url:-}" && $pg_url =~ ^(postgresql://[^:/@]+):([^@]*)@(.*)$ ]]; then
+        deep+=("postgresql $(PGPASSWORD=${BASH_REMATCH[2]} "$build/bench/bolubo_bench_leaderboard_deep" \
+            --players "$deep_players" --db "${BASH_REMATCH[1]}@${BASH_REMATCH[3]}")")
+    fi
 fi
 
 verdict() { [[ $1 == 1 ]] && echo yes || echo NO; }
@@ -159,5 +188,14 @@ for backend in "${backends[@]}"; do
     echo "($backend mixed: $((connections / 4)) connections sent ${updates_during[$backend]} updates/s beside the fetches)"
 done
 printf '%-11s %-7s %12s   %s\n' redis zrange "$redis_rate" "ZREVRANGE 0 99 WITHSCORES, $connections connections"
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<< "$2"; }
+printf '\n%s\n' "siege (256 dripping + 256 idle sockets from 127.1.0.2, then header and chunked floods; probe from 127.0.0.1):"
+ok=$(awk -v a="$(field answered "$siege")" -v n="$(field probes "$siege")" -v p="$(field p99_ms "$siege")" \
+    -v m="$(field peak_rss_mb "$siege")" 'BEGIN { print (a == n && n > 0 && p < 50 && m < 128) }')
+printf '  %s   %s (every probe answered, p99 < 50 ms, resident < 128 MB)\n' "$siege" "$(verdict "$ok")"
+for line in "${deep[@]}"; do
+    ok=$(awk -v p="$(field deep_p99_ms "$line")" 'BEGIN { print (p != "" && p < 10) }')
+    printf 'deep pages, %s   %s (start %s within 10 ms)\n' "$line" "$(verdict "$ok")" "$((deep_players - 100))"
+done
 echo "($connections connections; median of $repeats runs of $seconds s after 1 s of warm-up; $(nproc) cores;" \
     "load average before $load_before, after $(cut -d' ' -f1 /proc/loadavg))"

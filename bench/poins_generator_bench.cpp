@@ -5,6 +5,7 @@
 #include "pieces/poins_generator.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"

@@ -22,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "rules/field_data.h"
 #include "rules/field_manager.h"

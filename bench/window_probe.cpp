@@ -27,6 +27,7 @@
 #include "app/bot.h"
 #include "app/game_registry.h"
 #include "platform/engine.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/window_backend.h"
 #include "round_rig.h"

@@ -4,10 +4,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "connection_pool.h"
 #include "rank_index.h"
 #include "sqlite_connection.h"
@@ -118,11 +114,7 @@ public:
             if (!present) first->Exec(kAddSkeleton);
         }
         first->Exec(kSkeletonIndex);
-        // Checkpoints copy the log into the database and sync it; done by the writer they would
-        // hold up every write of its batch, so a thread of its own does them.
-        first->Exec("PRAGMA wal_autocheckpoint = 0");
         writer_ = std::make_unique<sqlite::GroupCommit>(std::move(first));
-        checkpointer_ = std::thread([this, path] { Checkpoint(path); });
         for (int i = 0; i < connections; ++i) readers_.Add(Connect(path));
         follower_ = std::make_unique<RankFollower>(
             ranks_, [this] { return StatisticNames(); },
@@ -131,15 +123,7 @@ public:
         follower_->StartFollowing();
     }
 
-    ~SqliteStore() override {
-        follower_.reset();
-        {
-            std::lock_guard lock(checkpointMutex_);
-            stopping_ = true;
-        }
-        checkpointWake_.notify_all();
-        if (checkpointer_.joinable()) checkpointer_.join();
-    }
+    ~SqliteStore() override { follower_.reset(); }
 
     std::optional<PlayerLogin> Login(const std::string& customIdHash, bool create,
                                      const std::function<std::string()>& newPlayerId, int64_t now,
@@ -313,29 +297,8 @@ private:
         return rows;
     }
 
-    // Now and then, and once more at the end, so a stopped service leaves a short log.
-    void Checkpoint(const std::string& path) {
-        std::unique_ptr<Connection> c;
-        try {
-            c = Connect(path);
-        } catch (const StoreError&) {
-            return;  // the writer's own connection still checkpoints when it closes
-        }
-        std::unique_lock lock(checkpointMutex_);
-        while (!stopping_) {
-            checkpointWake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; });
-            lock.unlock();
-            sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            lock.lock();
-        }
-    }
-
     std::unique_ptr<sqlite::GroupCommit> writer_;
     ConnectionPool<Connection> readers_;
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointWake_;
-    bool stopping_ = false;
-    std::thread checkpointer_;
     RankIndex ranks_;
     std::unique_ptr<RankFollower> follower_;
 };

@@ -13,8 +13,8 @@ export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
 build_tree "$dir" -DCMAKE_BUILD_TYPE=Debug -DBOLUBO_SANITIZE=ON -DBOLUBO_WINDOW=OFF > "$dir/build.log" 2>&1 ||
     { tail -60 "$dir/build.log"; echo "the sanitizer build failed; its tests did not run"; exit 1; }
 status=0
-# The soak under the sanitizers is shorter: a debug build with checks is several times slower.
-run_ctest "$name" "$dir" -j "$(nproc)" --timeout 900 -E '^(soak|bot_reaches_level_10)$' || status=1
+# The soaks under the sanitizers are shorter: a debug build with checks is several times slower.
+run_ctest "$name" "$dir" -j "$(nproc)" --timeout 900 -E '^(soak|soak_long|bot_reaches_level_10)$' || status=1
 if "$root/tests/e2e/soak.sh" "$dir/src/app/bolubo" 4 2000; then
     tally "$name-soak" 1 0 0
 else

@@ -47,6 +47,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     cli.add_option("--bot-send-score", o.botSendScore,
                    "after its score-attack round the bot sends the high score from the score screen under NAME");
     auto* framesOpt = cli.add_option("--frames", frames, "stop after N frames");
+    long long fieldHashes = 0;
+    auto* hashesOpt = cli.add_option("--field-hashes", fieldHashes, "add a hash of the field every N frames to the summary");
     cli.add_option("--record", o.record, "write seed, settings and per-frame input to FILE");
     cli.add_option("--replay", o.replay, "play back a recorded FILE")->check(CLI::ExistingFile);
     cli.add_option("--settings", o.settingsFile, "deployment settings file (TOML)")->check(CLI::ExistingFile);
@@ -74,6 +76,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     if (*adsOpt) o.ads = ads;
     if (*modeOpt) o.mode = mode;
     if (*framesOpt) o.frames = frames;
+    if (*hashesOpt) o.fieldHashes = fieldHashes;
     if (*languageOpt) o.language = language;
     o.seedGiven = static_cast<bool>(*seedOpt);
     if (auto err = CheckRunSettings(o); !err.empty()) {

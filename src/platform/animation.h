@@ -98,10 +98,10 @@ public:
     float normalizedTime() const;
     const AnimPose& pose() const { return pose_; }
 
-    // Runtime side: one step of the animation phase.
+private:
+    friend struct AnimatorStep;
     void Advance(float dt);
 
-private:
     // The controller's names resolved once per controller, so that a frame compares no
     // strings: the value slot of each condition's parameter and the states at both ends of each
     // transition.

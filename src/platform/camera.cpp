@@ -1,4 +1,5 @@
 #include "platform/camera.h"
+#include "platform/internal/camera.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ int g_width = 1080, g_height = 1920;
 
 int Screen::width() { return g_width; }
 int Screen::height() { return g_height; }
-void Screen::SetSize(int w, int h) {
+void SetScreenSize(int w, int h) {
     g_width = w > 0 ? w : 1;
     g_height = h > 0 ? h : 1;
 }

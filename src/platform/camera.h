@@ -9,7 +9,6 @@ class Screen {
 public:
     static int width();
     static int height();
-    static void SetSize(int w, int h);  // backend side
 };
 
 class Camera {

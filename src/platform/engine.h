@@ -1,6 +1,7 @@
 #pragma once
 // The engine core: objects, transforms, components, safe references, scenes, time, templates,
-// resources, randomness. Every backend (window, headless) drives the same Runtime::Step.
+// resources, randomness. What drives it (Runtime: boot, step, shut down) is the backends' side,
+// in platform/internal/engine.h.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,9 @@ struct ObjectTable {
 };
 extern ObjectTable g_objectTable;
 
+// Reports the use of a reference to an object that is gone, and stops the program.
+[[noreturn]] void DeadReference(const char* type);
+
 inline Object* ResolveObject(uint32_t slot, uint32_t generation) {
     if (slot == 0 || slot >= g_objectTable.size) return nullptr;
     const ObjectSlot& s = g_objectTable.slots[slot];
@@ -77,23 +81,28 @@ public:
     Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
     T* get() const { return static_cast<T*>(ResolveObject(slot_, gen_)); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // A debug build stops at a reference whose object is gone instead of reading through null.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() { slot_ = 0; gen_ = 0; }
 
 private:
+    T* Checked() const {
+        T* p = get();
+#ifndef NDEBUG
+        if (!p) DeadReference(typeid(T).name());
+#endif
+        return p;
+    }
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
 };
 
 // Destroy takes effect at the end of the frame; until then the object still reads as present.
 void Destroy(Object* object);
-// Runtime side: objects, components, activity, parents or scenes changed, so the engine's
-// per-frame component lists must be taken again.
-void NoteStructureChange();
 inline void Destroy(Object& object) { Destroy(&object); }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,11 +169,7 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool e) {
-        if (e == enabled_) return;
-        enabled_ = e;
-        NoteStructureChange();
-    }
+    void SetEnabled(bool e);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
@@ -383,40 +388,10 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-// The frame loop
-
-struct InputFrame;
-
-class Runtime {
-public:
-    // What the backend does at the render point of a frame.
-    using RenderHook = std::function<void()>;
-    static void SetRenderHook(RenderHook hook);
-    // The hook set now (a backend's drawing), so that a tool can run its own around it.
-    static const RenderHook& renderHook();
-    // Loads the first scene (after the before-first-scene hook).
-    static void Boot(std::string_view firstScene);
-    // One fixed step: input, start hooks, updates, tasks, animation, physics, render,
-    // deferred destroys, pending scene load.
-    static void Step(const InputFrame& input, bool render);
-    // Deletes everything: scenes, objects, registrations, time.
-    static void Shutdown();
-
-    // Internal plumbing shared by the engine's own modules.
-    static void ForEachActiveComponent(const std::function<void(Component&)>& fn);
-    // The same walk over the components of one engine kind only.
-    static void ForEachActiveComponentOfKind(Component::EngineKind kind, const std::function<void(Component&)>& fn);
-    // Moves on whenever objects, components, their activity, parents or scenes change.
-    static uint64_t StructureVersion();
-    static std::vector<GameObject*> AllObjects();
-    static std::vector<Scene*> Scenes();
-};
-
-// ---------------------------------------------------------------------------------------------
 
 template <class T>
 T* FindObjectOfType() {
-    for (Scene* s : Runtime::Scenes())
+    for (Scene* s : SceneManager::loadedScenes())
         for (auto& o : s->objects())
             if (!o->destroyPending())
                 if (auto* t = o->GetComponent<T>()) return t;

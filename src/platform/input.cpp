@@ -1,4 +1,5 @@
 #include "platform/input.h"
+#include "platform/internal/input.h"
 
 namespace engine {
 namespace {
@@ -23,11 +24,11 @@ bool Input::GetButtonDown(PadButton b) { return State().current.pad[B(b)] && !St
 bool Input::GetButton(PadButton b) { return State().current.pad[B(b)]; }
 const InputFrame& Input::current() { return State().current; }
 
-void Input::Advance(const InputFrame& next) {
+void AdvanceInput(const InputFrame& next) {
     State().previous = State().current;
     State().current = next;
 }
 
-void Input::Reset() { State() = {}; }
+void ResetInput() { State() = {}; }
 
 }  // namespace engine

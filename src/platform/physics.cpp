@@ -1,3 +1,5 @@
+#include "platform/internal/engine.h"
+#include "platform/internal/physics.h"
 #include "platform/physics.h"
 
 #include <box2d/box2d.h>
@@ -286,7 +288,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius) 
     return q.hits;
 }
 
-void Physics2D::Step(float dt) {
+void StepPhysics(float dt) {
     auto& w = *TheWorld();
     Sync(w, true);
     w.listener.events.clear();
@@ -331,6 +333,6 @@ void Physics2D::Step(float dt) {
 
 void Physics2D::IgnoreContactsAmong(std::string tag) { TheWorld()->quietTag = std::move(tag); }
 
-void Physics2D::Reset() { TheWorld() = std::make_unique<World>(); }
+void ResetPhysics() { TheWorld() = std::make_unique<World>(); }
 
 }  // namespace engine

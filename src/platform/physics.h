@@ -31,8 +31,6 @@ public:
     ~Collider2D() override;
     bool isTrigger = false;
     Vec2 offset{};
-    // Opaque link to the simulation's body; owned by the physics module.
-    void* body = nullptr;
     virtual bool OverlapsPoint(Vec2 p) const = 0;
     virtual bool OverlapsCircle(Vec2 c, float r) const = 0;
 
@@ -61,10 +59,6 @@ public:
     // contacts with every other object stay as they are. An empty tag turns this off. A pair
     // that touched before both carried the tag reports nothing while both do.
     static void IgnoreContactsAmong(std::string tag);
-
-    // Runtime side.
-    static void Step(float dt);
-    static void Reset();
 };
 
 }  // namespace engine

@@ -105,7 +105,4 @@ struct Until {
     void await_resume() const noexcept {}
 };
 
-// Runtime side: the frame and game time that new waits are measured from.
-void SetTaskClock(long long frame, double time);
-
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include "platform/internal/engine.h"
+#include "platform/internal/ui.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -153,11 +155,11 @@ std::vector<GameObject*> UI::RaycastAll(Vec2 screen) {
     return hits;
 }
 
-void UI::ProcessPointer() {
+void ProcessUiPointer() {
     auto& s = State();
     const Vec2 p = Input::mousePosition().xy();
     if (Input::GetMouseButtonDown()) {
-        const auto hits = RaycastAll(p);
+        const auto hits = UI::RaycastAll(p);
         GameObject* top = hits.empty() ? nullptr : hits.front();
         s.pressed = ButtonOf(top);
         InputField* field = top ? top->GetComponent<InputField>() : nullptr;
@@ -172,13 +174,13 @@ void UI::ProcessPointer() {
         Button* pressed = s.pressed.get();
         s.pressed.reset();
         if (!pressed || !pressed->interactable || !pressed->isActiveAndEnabled()) return;
-        const auto hits = RaycastAll(p);
+        const auto hits = UI::RaycastAll(p);
         if (!hits.empty() && ButtonOf(hits.front()) == pressed) pressed->Invoke();
     }
 }
 
-InputField* UI::focusedField() { return State().focused.get(); }
+InputField* FocusedInputField() { return State().focused.get(); }
 
-void UI::Reset() { State() = {}; }
+void ResetUi() { State() = {}; }
 
 }  // namespace engine

@@ -100,11 +100,6 @@ public:
     static std::vector<GameObject*> RaycastAll(Vec2 screen);
     // Objects to draw, in order (back to front), with their canvas.
     static std::vector<GameObject*> DrawList();
-    // Runtime side: a press picks the button under the pointer; a release over the same
-    // button clicks it.
-    static void ProcessPointer();
-    static void Reset();
-    static InputField* focusedField();
 };
 
 }  // namespace engine

@@ -41,13 +41,25 @@ bool AnswerDialog(MessageBoxManager& box) {
     return true;
 }
 
-// The front-most shown back control of the screen.
+// Whether a tap on the control's centre would reach it: a modal pop-up's shade over a screen
+// keeps the key from the controls behind it, as it keeps the pointer.
+bool Reachable(engine::GameObject& control) {
+    const auto* rect = control.GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    const std::vector<engine::GameObject*> hits = engine::UI::RaycastAll(rect->ScreenCenter());
+    if (hits.empty()) return false;
+    for (engine::Transform* t = &hits.front()->transform(); t; t = t->parent())
+        if (&t->gameObject() == &control) return true;
+    return false;
+}
+
+// The front-most back control of the screen that the player could tap.
 engine::Button* BackControl(const std::vector<engine::GameObject*>& drawn) {
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
         for (engine::Transform* t = &(*it)->transform(); t; t = t->parent()) {
             const std::string& name = t->gameObject().name();
             if (std::find(std::begin(kBackControls), std::end(kBackControls), name) == std::end(kBackControls)) continue;
-            if (engine::Button* b = ShownButton(&t->gameObject())) return b;
+            if (engine::Button* b = ShownButton(&t->gameObject()); b && Reachable(t->gameObject())) return b;
         }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "app/invariants.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "rules/field_data.h"
 #include "support/game_reset.h"
 

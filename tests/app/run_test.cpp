@@ -9,6 +9,8 @@
 #include "app/run.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"
 #include "shell/save_data.h"
@@ -83,7 +85,7 @@ TEST_F(RunTest, ThePlayersInputIsRecordedOnTheVirtualScreenAndReplayedOnTheRunsS
     LaunchOptions recording = Round(30);
     recording.record = path;
     ProbeDriver recorder(recording, [live](long long frame) {
-        engine::Screen::SetSize(540, 960);
+        engine::SetScreenSize(540, 960);
         engine::InputFrame f;
         f.pointerDown = frame % 2 == 0;
         f.pointer = live;
@@ -105,7 +107,7 @@ TEST_F(RunTest, ThePlayersInputIsRecordedOnTheVirtualScreenAndReplayedOnTheRunsS
     LaunchOptions playing = Round(1000);
     playing.replay = path;
     ProbeDriver player(playing, [](long long) {
-        engine::Screen::SetSize(540, 960);
+        engine::SetScreenSize(540, 960);
         return engine::InputFrame{};
     });
     testing::internal::CaptureStdout();

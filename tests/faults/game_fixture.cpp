@@ -5,6 +5,7 @@
 #include "online/leaderboard_connection.h"
 #include "online/my_score_manager.h"
 #include "platform/assets/catalogue.h"
+#include "platform/internal/engine.h"
 #include "platform/ui.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"

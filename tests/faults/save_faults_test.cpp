@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "faults/game_fixture.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "rules/game_data.h"
 #include "shell/message_box_manager.h"

@@ -5,6 +5,7 @@
 
 #include "input/player_key_controller.h"
 #include "input_fixture.h"
+#include "platform/internal/engine.h"
 #include "platform/ui.h"
 #include "rules/field_data.h"
 

@@ -4,6 +4,7 @@
 #include "input/buttons.h"
 #include "input/player_canvas_controller.h"
 #include "input_fixture.h"
+#include "platform/internal/engine.h"
 #include "platform/ui.h"
 #include "rules/field_data.h"
 

@@ -6,6 +6,7 @@
 #include "pieces/poins_generator.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "presentation/audio_key.h"
 #include "presentation/audio_manager.h"

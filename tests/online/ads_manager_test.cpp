@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "online/ads_fixture.h"
+#include "platform/internal/engine.h"
 
 using namespace adstest;
 using bolubo::AdType;

@@ -10,6 +10,7 @@
 #include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 

@@ -14,6 +14,7 @@
 #include "online/ads_fixture.h"
 #include "online/result_share.h"
 #include "online/share_button.h"
+#include "platform/internal/engine.h"
 #include "platform/services/share_desktop.h"
 #include "platform/share.h"
 #include "platform/text.h"

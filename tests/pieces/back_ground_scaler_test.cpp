@@ -4,6 +4,8 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 #include "platform/ui.h"
 
 using namespace bolubo;
@@ -19,7 +21,7 @@ protected:
     void SetUp() override { engine::Runtime::Shutdown(); }
     void TearDown() override {
         engine::Runtime::Shutdown();
-        engine::Screen::SetSize(1080, 1920);
+        engine::SetScreenSize(1080, 1920);
     }
 
     // A backdrop canvas with one picture, laid out as a scene would before the scaler starts.
@@ -50,7 +52,7 @@ protected:
 
 TEST_P(BackGroundScalerTest, ThePictureBecomesOneScreenWhenItStarts) {
     const ScreenCase c = GetParam();
-    engine::Screen::SetSize(c.sw, c.sh);
+    engine::SetScreenSize(c.sw, c.sh);
     engine::RectTransform* rect = BuildPicture({0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1, 1});
     EXPECT_FLOAT_EQ(rect->sizeDelta.x, 300);  // not before the start hook
     backend.Step();
@@ -64,7 +66,7 @@ TEST_P(BackGroundScalerTest, ThePictureBecomesOneScreenWhenItStarts) {
 
 TEST_P(BackGroundScalerTest, StretchedAnchorsAndScaleStillGiveAScreenSizedRectangle) {
     const ScreenCase c = GetParam();
-    engine::Screen::SetSize(c.sw, c.sh);
+    engine::SetScreenSize(c.sw, c.sh);
     engine::RectTransform* rect = BuildPicture({0, 0}, {1, 0.5f}, {2, 2, 1});
     backend.Step();
     // The rectangle itself is one screen; the object's own scale then doubles what is drawn.

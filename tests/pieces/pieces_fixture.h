@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "presentation/audio_key.h"
 #include "presentation/audio_manager.h"

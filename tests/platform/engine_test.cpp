@@ -5,6 +5,7 @@
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 

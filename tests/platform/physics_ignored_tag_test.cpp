@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/physics.h"
 
 using namespace engine;

@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "presentation/effect_manager.h"

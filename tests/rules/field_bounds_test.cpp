@@ -3,6 +3,7 @@
 // loops unchecked), so these run in the debug sanitizer build and skip, saying so, elsewhere.
 #include <random>
 
+#include "platform/internal/engine.h"
 #include "rules/round_fixture.h"
 
 using namespace roundtest;

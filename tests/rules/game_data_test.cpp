@@ -3,6 +3,7 @@
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "rules/game_data.h"

@@ -11,6 +11,9 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "presentation/audio_manager.h"
@@ -40,7 +43,7 @@ protected:
     }
     void TearDown() override {
         engine::Runtime::Shutdown();
-        engine::Screen::SetSize(1080, 1920);
+        engine::SetScreenSize(1080, 1920);
         test_support::ResetGameStatics();
         std::filesystem::remove_all(dir_);
     }
@@ -96,7 +99,7 @@ TEST_F(RoundLayout, PlatesKeepToThePlayAreaInWideAndTallWindows) {
     for (const Case c : {Case{1080, 1920}, Case{2400, 1200}, Case{1000, 2600}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         engine::Runtime::Shutdown();
-        engine::Screen::SetSize(c.w, c.h);
+        engine::SetScreenSize(c.w, c.h);
         Boot();
         // The 9:16 area the field is fitted into, centred in the window.
         const float k = engine::Canvas::ScaleFactor();

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/services/recording_leaderboard.h"
 #include "server/client_support.h"
 #include "server/service_fixture.h"
@@ -79,7 +80,7 @@ TEST_F(ClientTest, CallbacksRunOnlyInsidePumpOnItsThread) {
 
 TEST_F(ClientTest, ACallbackMaySendTheNextRequest) {
     Outcome fetch;
-    client->Login("chain", true, [&](const engine::LeaderboardLogin&) {
+    client->Login("client-account:chain", true, [&](const engine::LeaderboardLogin&) {
         client->FetchLeaderboard("Score", 0, 100, [&](const auto& e) { fetch.entries = e; }, fetch.Failed());
     }, fetch.Failed());
     ASSERT_TRUE(client->WaitForResults(5s));

@@ -62,5 +62,33 @@ TEST(GroupCommit, ACommitThatFailsFailsEveryWriteInIt) {
     EXPECT_EQ(Count(*setup, "SELECT COUNT(*) FROM t"), 1);
 }
 
+// A disk sync that never ends parks the writer; writes queued behind it give up in their wait
+// instead of holding their callers, and nothing of theirs is written.
+TEST(GroupCommit, WritesQueuedBehindAStalledWriterGiveUpInTime) {
+    test::ScratchDatabase db(test::Backend::Sqlite);
+    auto setup = Connect(db.spec());
+    setup->Exec("PRAGMA journal_mode = WAL; CREATE TABLE t (x INTEGER PRIMARY KEY)");
+    GroupCommit writer(Connect(db.spec()), std::chrono::milliseconds(200));
+    std::atomic<bool> stalling{false};
+    std::thread stalled([&] {
+        writer.Run([&](Connection&) {
+            stalling = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        });
+    });
+    while (!stalling) std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    bool ran = false;
+    EXPECT_THROW(writer.Run([&](Connection& c) {
+        ran = true;
+        c.Exec("INSERT INTO t VALUES (1)");
+    }),
+                 StoreError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    stalled.join();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Count(*setup, "SELECT COUNT(*) FROM t"), 0);
+}
+
 }  // namespace
 }  // namespace bolubo::leaderboard::sqlite

@@ -6,6 +6,8 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 #include "rules/game_data.h"
 #include "shell/camera_controller.h"
 
@@ -87,7 +89,7 @@ protected:
         engine::Runtime::Shutdown();
         Camera::main().Reset();
         GameData::ResetStatics();
-        engine::Screen::SetSize(1080, 1920);
+        engine::SetScreenSize(1080, 1920);
     }
     engine::headless::Backend backend;
     CameraController* controller = nullptr;
@@ -99,7 +101,7 @@ class FitTable : public CameraControllerTest, public ::testing::WithParamInterfa
 
 TEST_P(FitTable, ViewportAndFieldOfViewMatchTheScreen) {
     const FitCase& c = GetParam();
-    engine::Screen::SetSize(c.sw, c.sh);
+    engine::SetScreenSize(c.sw, c.sh);
     controller->m_camera = &Camera::main();
     controller->baseWidth = GameData::BaseWidth;
     controller->baseHeight = GameData::BaseHeight;
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, FitTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FitCase>& i) { return std::string(i.param.label); });
 
 TEST_F(CameraControllerTest, BeginTakesTheMainCameraAndTheDesignAreaAndCentresIt) {
-    engine::Screen::SetSize(1080, 2400);
+    engine::SetScreenSize(1080, 2400);
     controller->Begin();
     EXPECT_EQ(controller->m_camera, &Camera::main());
     EXPECT_FLOAT_EQ(controller->baseWidth, 9.0f);
@@ -123,14 +125,14 @@ TEST_F(CameraControllerTest, BeginTakesTheMainCameraAndTheDesignAreaAndCentresIt
 
 TEST_F(CameraControllerTest, BeginReadsTheDesignAreaFromGameData) {
     GameData::BaseWidth = 12;  // a 12 : 16 design area on the phone screen is width-limited
-    engine::Screen::SetSize(1080, 1920);
+    engine::SetScreenSize(1080, 1920);
     controller->Begin();
     // s = min(120, 90) = 90: w = 1, h = 90 * 16 / 1920 = 0.75
     ExpectRect(Camera::main().viewport, {0, 0.125f, 1, 0.75f});
 }
 
 TEST_F(CameraControllerTest, FieldOfViewChangesBuildOnTheCurrentView) {
-    engine::Screen::SetSize(1536, 2048);
+    engine::SetScreenSize(1536, 2048);
     controller->Begin();
     controller->Fit();
     controller->Fit();
@@ -139,7 +141,7 @@ TEST_F(CameraControllerTest, FieldOfViewChangesBuildOnTheCurrentView) {
 }
 
 TEST_F(CameraControllerTest, WithoutBeginNothingMoves) {
-    engine::Screen::SetSize(1536, 2048);
+    engine::SetScreenSize(1536, 2048);
     controller->FixedAspectRatio();
     controller->KeepPace();
     controller->Fit();
@@ -148,23 +150,23 @@ TEST_F(CameraControllerTest, WithoutBeginNothingMoves) {
 }
 
 TEST_F(CameraControllerTest, TheCentredFitFollowsAResizedWindow) {
-    engine::Screen::SetSize(540, 960);
+    engine::SetScreenSize(540, 960);
     controller->Begin();
     backend.Step();
     ExpectRect(Camera::main().viewport, {0, 0, 1, 1});
 
-    engine::Screen::SetSize(1600, 900);  // a landscape window: bars left and right
+    engine::SetScreenSize(1600, 900);  // a landscape window: bars left and right
     backend.Step();
     const float w = (900.0f / 16 * 9) / 1600;
     ExpectRect(Camera::main().viewport, {(1 - w) * 0.5f, 0, w, 1});
 }
 
 TEST_F(CameraControllerTest, AFieldOfViewFitIsNotReappliedOnResize) {
-    engine::Screen::SetSize(1536, 2048);
+    engine::SetScreenSize(1536, 2048);
     controller->Begin();
     controller->Fit();
     const float fov = Camera::main().fieldOfView;
-    engine::Screen::SetSize(1080, 2400);
+    engine::SetScreenSize(1080, 2400);
     backend.Steps(2);
     EXPECT_FLOAT_EQ(Camera::main().fieldOfView, fov);
     ExpectRect(Camera::main().viewport, {0.125f, 0, 0.75f, 1});

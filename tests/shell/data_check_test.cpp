@@ -6,6 +6,7 @@
 
 #include "platform/assets/catalogue.h"
 #include "platform/audio.h"
+#include "platform/internal/engine.h"
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
 #include "shell/initialize_02_data_check.h"

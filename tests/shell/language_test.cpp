@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/internal/engine.h"
 #include "platform/text.h"
 #include "shell/language_setting.h"
 #include "shell/save_data.h"

@@ -5,6 +5,7 @@
 
 #include "platform/assets/art_names.h"
 #include "platform/assets/catalogue.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
@@ -18,6 +19,7 @@
 #include "shell/select_mode_manager.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_scenes.h"
+#include "shell/shell_ui.h"
 #include "shell/title_manager.h"
 
 using bolubo::GameData;
@@ -356,6 +358,17 @@ TEST_F(MenuFlowTest, EscapeClosesWhatIsOpenGoesBackAndOnTheTitleAsksToQuit) {
     ASSERT_EQ(dialogs(), 1u);
     TapOn("YesButton");
     EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(MenuFlowTest, EscapeNeverReachesAControlThatAModalPopUpCovers) {
+    // A pop-up without a close button of its own (as the name entry is) over the options.
+    Boot(GameData::Scene_Option);
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    bolubo::shell_ui::MakeShade(*canvas, "ModalPopUp", {0, 0, 0, 0.6f});
+    backend.Step(EscapeDown());
+    backend.Steps(12);
+    EXPECT_EQ(ActiveScene(), GameData::Scene_Option) << "the covered return button was pressed";
 }
 
 TEST_F(MenuFlowTest, EscapeAnswersAnErrorDialogBeforeAnythingElse) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"

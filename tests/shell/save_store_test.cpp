@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/crypto.h"
+#include "platform/internal/engine.h"
 #include "platform/log.h"
 #include "rules/game_data.h"
 #include "shell/message_box_manager.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/internal/engine.h"
 #include "platform/ui.h"
 #include "shell/message_box_manager.h"
 #include "shell/return_button.h"

@@ -1,6 +1,7 @@
 #include "shell/shell_fixture.h"
 
 #include "platform/assets/catalogue.h"
+#include "platform/internal/engine.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"
 #include "shell/message_box_manager.h"

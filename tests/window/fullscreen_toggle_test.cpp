@@ -9,6 +9,8 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 #include "platform/sdl/showcase_scene.h"
 #include "platform/sdl/window_backend.h"
 #include "shell/camera_controller.h"
@@ -82,7 +84,7 @@ TEST(FullscreenToggle, F11FillsTheScreenAndASecondF11GivesTheWindowBack) {
               0);
     engine::Runtime::Shutdown();
     engine::Camera::main().Reset();
-    engine::Screen::SetSize(1080, 1920);
+    engine::SetScreenSize(1080, 1920);
 
     ASSERT_GT(g_display.w, 0);
     EXPECT_EQ(g_before.screenW, 540);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/engine.h"
+#include "platform/internal/engine.h"
 #include "platform/sdl/png_file.h"
 #include "platform/sdl/window_backend.h"
 #include "rules/field_data.h"

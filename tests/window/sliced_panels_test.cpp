@@ -8,6 +8,8 @@
 #include "platform/assets/art_names.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 #include "platform/sdl/window_backend.h"
 #include "shell/shell_ui.h"
 #include "window/showcase_checks.h"
@@ -50,7 +52,7 @@ protected:
     void TearDown() override {
         engine::Runtime::Shutdown();
         engine::Camera::main().Reset();
-        engine::Screen::SetSize(1080, 1920);
+        engine::SetScreenSize(1080, 1920);
     }
 };
 

@@ -10,6 +10,8 @@
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 #include "platform/share.h"
 #include "platform/sdl/showcase_scene.h"
 #include "platform/sdl/window_backend.h"
@@ -81,7 +83,7 @@ protected:
     void TearDown() override {
         engine::Runtime::Shutdown();
         engine::Camera::main().Reset();
-        engine::Screen::SetSize(1080, 1920);
+        engine::SetScreenSize(1080, 1920);
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 
 namespace engine::headless {
 
@@ -140,7 +142,7 @@ InputFrame PointerScript::Next() {
 // ---- backend
 
 Backend::Backend() {
-    Screen::SetSize(1080, 1920);
+    SetScreenSize(1080, 1920);
     SetAudioDevice(&audio);
     SetDeviceServices(&device);
     SetUrlOpener(&urls);

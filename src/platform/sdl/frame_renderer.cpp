@@ -1,3 +1,4 @@
+#include "platform/internal/engine.h"
 #include "platform/sdl/frame_renderer.h"
 
 #include <algorithm>

@@ -14,7 +14,12 @@ constexpr int kChannels = 24;  // effects that can overlap at once
 constexpr double kRate = synth::kSampleRate;
 }  // namespace
 
-MixerAudio::MixerAudio(const ClipBank& bank) : bank_(bank) {
+MixerAudio::MixerAudio(const ClipBank& bank, bool openNow) : bank_(bank) {
+    if (openNow) OpenDevice();
+}
+
+void MixerAudio::OpenDevice() {
+    if (open_) return;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogWarning(std::string("no audio: ") + SDL_GetError());
         return;
@@ -24,8 +29,11 @@ MixerAudio::MixerAudio(const ClipBank& bank) : bank_(bank) {
         LogWarning(std::string("no audio device: ") + Mix_GetError());
         return;
     }
-    open_ = true;
     Mix_AllocateChannels(kChannels);
+    {
+        std::lock_guard lock(mutex_);  // from here on the device's pulls move the music clock
+        open_ = true;
+    }
     Mix_HookMusic(&MixerAudio::Pull, this);
 }
 

@@ -19,12 +19,15 @@ class ClipBank;
 
 class MixerAudio : public AudioDevice {
 public:
-    explicit MixerAudio(const ClipBank& bank);
+    // openNow false: the device waits for OpenDevice (the window opens it after its first frame).
+    explicit MixerAudio(const ClipBank& bank, bool openNow = true);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
     bool hasDevice() const { return open_; }
+    // Opens the sound device; until then, and without one, the music clock runs on real time.
+    void OpenDevice();
     // Advances the music clock when there is no device to pull samples.
     void Pump(double realSeconds);
 

@@ -13,8 +13,15 @@ constexpr size_t kMaxFonts = 24;
 
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), fontPath_(FindJapaneseFont()) {
-    if (fontPath_.empty()) LogError("no font with Japanese glyphs was found; install fonts-ipafont-gothic");
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+const std::string& TextRenderer::fontPath() const {
+    if (!fontLooked_) {
+        fontLooked_ = true;
+        fontPath_ = FindJapaneseFont();
+        if (fontPath_.empty()) LogError("no font with Japanese glyphs was found; install fonts-ipafont-gothic");
+    }
+    return fontPath_;
 }
 
 TextRenderer::~TextRenderer() {
@@ -29,7 +36,7 @@ TTF_Font* TextRenderer::FontFor(int size, bool bold) {
         for (auto& [k, f] : fonts_) TTF_CloseFont(f);
         fonts_.clear();
     }
-    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), size);
+    TTF_Font* font = TTF_OpenFont(fontPath().c_str(), size);
     if (!font) {
         LogError(std::string("font ") + fontPath_ + ": " + TTF_GetError());
         return nullptr;

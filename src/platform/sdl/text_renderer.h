@@ -23,8 +23,9 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    bool ok() const { return !fontPath_.empty(); }
-    const std::string& fontPath() const { return fontPath_; }
+    // The font is looked for when text is first drawn: the first frame need not wait for it.
+    bool ok() const { return !fontPath().empty(); }
+    const std::string& fontPath() const;
 
     // Draws `text` inside `box` (SDL pixels, top-left origin): wrapped to the box's width, lines
     // aligned as asked, the block centred vertically. `angle` turns it about the box's centre
@@ -47,7 +48,8 @@ private:
     const Cached* Render(const std::string& text, int size, bool bold, int wrap, TextAlign align);
 
     SDL_Renderer* renderer_;
-    std::string fontPath_;
+    mutable std::string fontPath_;
+    mutable bool fontLooked_ = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<Key, Cached> cache_;
     Uint64 frame_ = 0;

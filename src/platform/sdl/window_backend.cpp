@@ -1,3 +1,6 @@
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
+#include "platform/internal/ui.h"
 #include "platform/sdl/window_backend.h"
 
 #include <SDL.h>
@@ -24,6 +27,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/clip_bank.h"
+#include "platform/sdl/controller_mappings.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/input_collector.h"
@@ -70,7 +74,6 @@ struct SdlLibraries {
             std::cerr << "bolubo: cannot start SDL: " << SDL_GetError() << '\n';
             return;
         }
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
         if (TTF_Init() != 0) {
             std::cerr << "bolubo: cannot start SDL_ttf: " << TTF_GetError() << '\n';
             return;
@@ -140,7 +143,7 @@ public:
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         pixels_ = {std::max(w, 1), std::max(h, 1)};
-        Screen::SetSize(pixels_.x, pixels_.y);
+        SetScreenSize(pixels_.x, pixels_.y);
     }
 
     void BeginDraw() { SDL_SetRenderTarget(renderer_, nullptr); }
@@ -214,7 +217,7 @@ class TextEntry {
 public:
     // Starts or stops the platform's text input as a field gains or loses focus.
     void Follow(const Window& window) {
-        InputField* field = UI::focusedField();
+        InputField* field = FocusedInputField();
         const bool typing = field && field->focused && field->isActiveAndEnabled();
         if (typing && !active_) {
             SDL_StartTextInput();
@@ -234,7 +237,7 @@ public:
     bool active() const { return active_; }
 
     void Handle(const SDL_Event& e) {
-        InputField* field = UI::focusedField();
+        InputField* field = FocusedInputField();
         if (!active_ || !field || !field->focused) return;
         if (e.type == SDL_TEXTINPUT) {
             std::string add = e.text.text;
@@ -261,7 +264,7 @@ struct Stage {
           textures(w.renderer()),
           text(w.renderer()),
           frames(w.renderer(), textures, text),
-          audio(clips),
+          audio(clips, false),
           device(o.filesDir, [this] { return input.firstController(); }),
           previousShare(Shares()),
           share(previousShare, [this](const std::string& path) { return Capture(path); }) {
@@ -284,6 +287,14 @@ struct Stage {
     Stage& operator=(const Stage&) = delete;
 
     bool Capture(const std::string& path) { return window.Capture(path, [this] { frames.Draw(); }); }
+
+    // What the first frame does not need starts once it is on the screen: the sound device and
+    // the game controllers (which come in as added devices).
+    void AfterFirstFrame() {
+        audio.OpenDevice();
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
+        LoadControllerMappings(device.FilesDir());  // before the added-device events open the controllers
+    }
 
     Window& window;
     TextureStore textures;
@@ -401,10 +412,14 @@ void WindowBackend::Loop(const FrameStep& step) {
             if (firstFrame) {
                 firstFrame = false;
                 LogInfo("first frame " + std::to_string(std::lround(Millis(g_processStart, Clock::now()))) + " ms after start");
+                stage.AfterFirstFrame();
             }
         }
         stage.textures.AdoptPainted(kUploadsPerTurn);
-        if (steps == 0 && !options_.unpaced) SDL_Delay(1);
+        // Sleep until the next step is due rather than waking every millisecond to look: each
+        // wake-up costs a switch and a poll of the display for nothing.
+        if (steps == 0 && !options_.unpaced)
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor((Time::kStep - backlog) * 1000.0))));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/internal/camera.h"
+#include "platform/internal/engine.h"
 #include "platform/assets/catalogue.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -77,7 +79,7 @@ struct BrowserPage::State {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
         pixels = {std::max(w, 1), std::max(h, 1)};
-        Screen::SetSize(pixels.x, pixels.y);
+        SetScreenSize(pixels.x, pixels.y);
     }
     // The current frame drawn again into a texture and written as a PNG.
     bool Capture(const std::string& path) {

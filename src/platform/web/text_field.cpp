@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/internal/ui.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -52,7 +53,7 @@ std::string LimitCharacters(const std::string& text, int limit) {
 }
 
 void TextField::Follow(SDL_Point points, SDL_Point pixels) {
-    InputField* field = UI::focusedField();
+    InputField* field = FocusedInputField();
     const bool typing = field && field->focused && field->isActiveAndEnabled();
     if (typing && !active_) {
         Rect r{};

@@ -13,6 +13,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/internal/engine.h"
+#include "platform/internal/input.h"
 #include "rules/game_data.h"
 
 namespace bolubo::app {
@@ -105,7 +106,7 @@ std::optional<int> Run::Start(Driver& driver) {
         const std::string first = o.scene.empty() ? GameData::Scene_Splash : o.scene;
         if (!engine::SceneManager::IsRegistered(first)) return fail("no scene named " + first, kExitBadInput);
         engine::Runtime::Boot(first);
-        if (s_->replaying && s_->replay.before) engine::Input::Advance(*s_->replay.before);
+        if (s_->replaying && s_->replay.before) engine::AdvanceInput(ToScreen(*s_->replay.before));
     } catch (const std::exception& e) {
         return fail(std::string("start-up failed: ") + e.what(), kExitDriverFailed);
     }

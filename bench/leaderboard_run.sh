@@ -57,6 +57,7 @@ start_service() {
         password=${BASH_REMATCH[3]}
         db="${BASH_REMATCH[1]}@${BASH_REMATCH[4]}"
     fi
+    : > "$log.out"  # there before the loop below reads it
     # Every load connection comes from 127.0.0.1, so the per-address cap is lifted here.
     PGPASSWORD=$password "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --threads $((connections + 16)) \
         --db-connections "$connections" --max-connections-per-address $((connections * 4)) \
@@ -142,6 +143,7 @@ else
 fi
 
 # The siege, on a service with its default limits (only the probe's pace is within them).
+: > "$work/siege.out"
 "$server" --listen 127.0.0.1:0 --db "$work/siege.sqlite" > "$work/siege.out" 2> "$work/siege.err" &
 siege_pid=$!
 pids+=($siege_pid)

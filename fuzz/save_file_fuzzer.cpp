@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/internal/engine.h"
 #include "platform/log.h"
+#include "platform/text.h"
 #include "scratch_directory.h"
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
@@ -63,7 +64,7 @@ std::string ReadFile() {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool LoadFailed() { return engine::Log::Contains(bolubo::SaveData::LOAD_FAILED_MESSAGE); }
+bool LoadFailed() { return engine::Log::Contains(engine::Tr(bolubo::SaveData::LOAD_FAILED_MESSAGE)); }
 
 // Reads every entry the way the game does; the empty key is refused by design.
 void ReadEveryEntry(const Store& store) {

@@ -24,7 +24,7 @@ constexpr int kPurgeBatch = 1000;
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-HttpResponse Reply(const json& body) { return {200, Dump(body), {}}; }
+HttpResponse Reply(const json& body) { return {200, Dump(body), {}, {}}; }
 
 // Board answers are the hottest path: written straight into one string, since the nodes of a
 // JSON tree cost more than the rows. Plain text needs only quotes and backslashes escaped;
@@ -365,9 +365,9 @@ HttpResponse Service::FetchLeaderboard(const Call& call) {
         return body;
     };
     const int n = static_cast<int>(*count);
-    if (auto cached = boards_.CachedAnswer(statistic, *start, n, render)) return {200, std::move(*cached), {}};
+    if (auto cached = boards_.CachedAnswer(statistic, *start, n, render)) return {200, std::move(*cached), {}, {}};
     if (call.atOnce) throw NeedsStore{};
-    return {200, render(boards_.Fetch(store_, statistic, *start, n), *start), {}};
+    return {200, render(boards_.Fetch(store_, statistic, *start, n), *start), {}, {}};
 }
 
 bool Service::IsKnownStatistic(const std::string& name) const {

@@ -152,7 +152,7 @@ std::string NameSkeleton(std::string_view name) {
 }
 
 std::optional<std::string> CheckCustomId(std::string_view id) {
-    if (id.empty() || id.size() > kCustomIdMaxBytes) return "customId must be 1 to 100 bytes";
+    if (id.size() < kCustomIdMinBytes || id.size() > kCustomIdMaxBytes) return "customId must be 16 to 100 bytes";
     if (auto problem = WhyNotPlainText(id)) return "customId " + *problem;
     return std::nullopt;
 }

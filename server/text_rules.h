@@ -1,7 +1,7 @@
 #pragma once
 // What the service accepts as text: well-formed UTF-8 without control or direction-override
 // characters; display names trimmed to 1 to 25 characters that show something; custom ids of
-// 1 to 100 bytes.
+// 16 to 100 bytes.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 namespace bolubo::leaderboard {
 
 inline constexpr size_t kDisplayNameMaxCharacters = 25;
+inline constexpr size_t kCustomIdMinBytes = 16;  // it is the account's password
 inline constexpr size_t kCustomIdMaxBytes = 100;
 
 // Why a text was refused, or nothing when it is accepted.

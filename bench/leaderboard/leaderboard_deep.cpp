@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
             makers.emplace_back([&] {
                 try {
                     for (int i = next++; i < players && !failed; i = next++) {
-                        const std::string id = "deep-" + run + "-" + std::to_string(i);
+                        const std::string id = "deep-player-" + run + "-" + std::to_string(i);
                         const auto login = store->Login(lb::Sha256Hex(id), true, [] { return lb::RandomHex(8); }, 1,
                                                         {lb::Sha256Hex(id + "-ticket"), 1LL << 40});
                         // Scores from a spread with many ties, as a real board has.

@@ -62,7 +62,7 @@ bool MakePlayers(const Options& o, std::vector<Player>& players, const std::stri
         threads.emplace_back([&, c] {
             auto client = Connect(o.url);
             for (size_t i = static_cast<size_t>(c); i < players.size(); i += static_cast<size_t>(o.connections)) {
-                const json login = {{"titleId", o.titleId}, {"customId", "bench-" + run + "-" + std::to_string(i)},
+                const json login = {{"titleId", o.titleId}, {"customId", "bench-player-" + run + "-" + std::to_string(i)},
                                     {"createAccount", true}};
                 auto r = client->Post("/v1/login", login.dump(), "application/json");
                 if (!Ok(r)) {

@@ -39,6 +39,7 @@ password_file=$state/pgpassword
 
 ports=()
 for name in a b; do
+    : > "$state/service-$name.out"  # there before the loop below reads it
     "$server" --listen 127.0.0.1:0 --db "$db" --db-password-file "$password_file" --db-connections 4 \
         --trusted-proxy 127.0.0.1 --rate-limit 1 --rate-burst 4 --board-cache 0 \
         > "$state/service-$name.out" 2> "$state/service-$name.err" &

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "input/key_map.h"
 #include "input/player_controller_one.h"
 #include "input/player_controller_two.h"
 #include "rules/game_manager.h"
@@ -14,32 +15,17 @@ using engine::PadButton;
 
 namespace {
 
-constexpr KeyBinding kKeys[] = {
-    {KEY_COMMAND::MOVE_LEFT, Key::Left}, {KEY_COMMAND::MOVE_RIGHT, Key::Right},
-    {KEY_COMMAND::ROTATE, Key::Up},      {KEY_COMMAND::ROTATE, Key::X},
-    {KEY_COMMAND::SWAP, Key::Z},         {KEY_COMMAND::SWAP, Key::C},
-    {KEY_COMMAND::THROW, Key::Space},    {KEY_COMMAND::THROW, Key::Down},
-    {KEY_COMMAND::PAUSE, Key::Escape},   {KEY_COMMAND::PAUSE, Key::P},
-};
-
-constexpr PadBinding kPad[] = {
-    {KEY_COMMAND::MOVE_LEFT, PadButton::Left}, {KEY_COMMAND::MOVE_RIGHT, PadButton::Right},
-    {KEY_COMMAND::ROTATE, PadButton::Up},      {KEY_COMMAND::ROTATE, PadButton::B},
-    {KEY_COMMAND::SWAP, PadButton::X},         {KEY_COMMAND::SWAP, PadButton::Y},
-    {KEY_COMMAND::THROW, PadButton::A},        {KEY_COMMAND::THROW, PadButton::Down},
-    {KEY_COMMAND::PAUSE, PadButton::Start},
-};
-
 KEY_COMMAND& Queued() {
     static KEY_COMMAND queued = KEY_COMMAND::NONE;
     return queued;
 }
 
 bool IsDown(KEY_COMMAND command) {
-    for (const auto& b : kKeys)
-        if (b.command == command && Input::GetKeyDown(b.key)) return true;
-    for (const auto& b : kPad)
-        if (b.command == command && Input::GetButtonDown(b.button)) return true;
+    const KeyMap& map = KeyMap::Current();
+    for (int i = 0; i < KeyMap::SLOTS; ++i) {
+        if (const auto key = map.KeyAt(command, i); key && Input::GetKeyDown(*key)) return true;
+        if (const auto button = map.ButtonAt(command, i); button && Input::GetButtonDown(*button)) return true;
+    }
     return false;
 }
 
@@ -51,8 +37,21 @@ KEY_COMMAND TakeCommand() {
 
 }  // namespace
 
-std::span<const KeyBinding> PlayerKeyController::KeyBindings() { return kKeys; }
-std::span<const PadBinding> PlayerKeyController::PadBindings() { return kPad; }
+std::vector<KeyBinding> PlayerKeyController::KeyBindings() {
+    std::vector<KeyBinding> out;
+    for (KEY_COMMAND c : KeyMap::COMMANDS)
+        for (int i = 0; i < KeyMap::SLOTS; ++i)
+            if (const auto key = KeyMap::Current().KeyAt(c, i)) out.push_back({c, *key});
+    return out;
+}
+
+std::vector<PadBinding> PlayerKeyController::PadBindings() {
+    std::vector<PadBinding> out;
+    for (KEY_COMMAND c : KeyMap::COMMANDS)
+        for (int i = 0; i < KeyMap::SLOTS; ++i)
+            if (const auto button = KeyMap::Current().ButtonAt(c, i)) out.push_back({c, *button});
+    return out;
+}
 
 KEY_COMMAND PlayerKeyController::ReadAimCommand() {
     for (KEY_COMMAND c : {KEY_COMMAND::THROW, KEY_COMMAND::MOVE_LEFT, KEY_COMMAND::MOVE_RIGHT, KEY_COMMAND::ROTATE,

@@ -2,7 +2,7 @@
 // Keyboard and game-controller play on the desktop. The keys drive the same operations as the
 // touches: one column sideways, a quarter turn, swap, throw, and pause. Touch and mouse play is
 // untouched by it.
-#include <span>
+#include <vector>
 
 #include "platform/input.h"
 #include "rules/singleton_component.h"
@@ -25,8 +25,9 @@ struct PadBinding {
 
 class PlayerKeyController : public SingletonComponent<PlayerKeyController> {
 public:
-    static std::span<const KeyBinding> KeyBindings();
-    static std::span<const PadBinding> PadBindings();
+    // The bindings of the current key map (see KeyMap), command by command.
+    static std::vector<KeyBinding> KeyBindings();
+    static std::vector<PadBinding> PadBindings();
     // The first aiming command whose key or button went down this frame (never PAUSE).
     static KEY_COMMAND ReadAimCommand();
     static bool IsPausePressed();

@@ -8,7 +8,13 @@
 
 namespace engine {
 
-enum class Key : uint8_t { Left, Right, Up, Down, Space, Enter, Escape, Z, X, C, P, F11, Count };
+// New keys go before Count only: a replay stores the keys as bits in this order.
+enum class Key : uint8_t {
+    Left, Right, Up, Down, Space, Enter, Escape, Z, X, C, P, F11,
+    A, B, D, E, F, G, H, I, J, K, L, M, N, O, Q, R, S, T, U, V, W, Y,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, Tab, Backspace,
+    Count
+};
 enum class PadButton : uint8_t { A, B, X, Y, Left, Right, Up, Down, Start, LeftShoulder, RightShoulder, Count };
 
 // Everything a frame takes from outside; recorded and replayed as it is.

@@ -4,6 +4,7 @@
 #include "platform/url.h"
 #include "presentation/audio_manager.h"
 #include "rules/game_data.h"
+#include "shell/controls_setting.h"
 #include "shell/language_setting.h"
 #include "shell/open_or_tell.h"
 #include "shell/save_data.h"
@@ -61,6 +62,7 @@ engine::Task Initialize_02_DataCheck::CheckData() {
     }
     user.LoadUserClearLevel();
     LanguageSetting::ApplySaved();
+    ControlsSetting::Load();
     co_await engine::NextFrame{};
 }
 

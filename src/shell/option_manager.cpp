@@ -52,6 +52,7 @@ void OptionManager::Initialize() {
     shell_ui::SetImageSprite(m_seVolumeButton.get(), m_seSprite[static_cast<size_t>(PictureOf(se))]);
     Show(m_mailPopUp, false);
     Show(m_creditsList, false);
+    Show(m_controlsPanel, false);
 }
 
 void OptionManager::OnBGMVolumeButton() {
@@ -118,6 +119,11 @@ void OptionManager::OnSupportEtcButtonOnClick() {
 void OptionManager::OnEnableCreditsButton(bool flg) {
     shell_sound::PlayButtonSE();
     Show(m_creditsList, flg);
+}
+
+void OptionManager::OnEnableControlsButton(bool flg) {
+    shell_sound::PlayButtonSE();
+    Show(m_controlsPanel, flg);
 }
 
 void OptionManager::OnReturnTitleButton() {

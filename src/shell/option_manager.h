@@ -23,6 +23,7 @@ public:
     static constexpr engine::TextId ANNOUNCE_ETC = engine::TextId::MailAnnounceEtc;
 
     engine::Ref<engine::GameObject> m_creditsList;
+    engine::Ref<engine::GameObject> m_controlsPanel;
     engine::Ref<engine::GameObject> m_mailPopUp;
     engine::Ref<engine::GameObject> m_reviewButton;
     engine::Ref<engine::GameObject> m_bgmVolumeButton;  // the images of the two switches
@@ -46,6 +47,7 @@ public:
     void OnSupportRequestButtonOnClick();
     void OnSupportEtcButtonOnClick();
     void OnEnableCreditsButton(bool flg);
+    void OnEnableControlsButton(bool flg);
     void OnReturnTitleButton();
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/assets/art_names.h"
 #include "platform/engine.h"
 #include "platform/text.h"
+#include "shell/controls_panel.h"
 #include "shell/credits_list.h"
 #include "shell/option_manager.h"
 #include "shell/shell_scene_builders.h"
@@ -15,14 +16,14 @@ namespace {
 constexpr engine::Color kLight{1, 1, 1, 1};
 
 // A labelled round switch; returns the icon whose picture shows the setting.
-engine::GameObject* MakeSoundSwitch(engine::GameObject& canvas, const char* name, const std::string& label, float y,
+engine::GameObject* MakeSoundSwitch(engine::GameObject& canvas, const char* name, const std::string& label, float x,
                                     const char* onSprite, std::function<void()> onClick) {
-    engine::GameObject* row = shell_ui::MakeImage(canvas, std::string(name) + "Row", engine::art::kPanelDark, {{0, y}, {760, 170}});
+    engine::GameObject* row = shell_ui::MakeImage(canvas, std::string(name) + "Row", engine::art::kPanelDark, {{x, 610}, {370, 170}});
     row->GetComponent<engine::Image>()->raycastTarget = false;
-    shell_ui::MakeText(*row, "Text", label, {{-150, 0}, {420, 100}}, 56, kLight);
-    engine::GameObject* button = shell_ui::MakeButton(*row, name, engine::art::kButtonRound, "", {{260, 0}, {150, 150}},
+    shell_ui::MakeText(*row, "Text", label, {{-70, 0}, {200, 100}}, 48, kLight);
+    engine::GameObject* button = shell_ui::MakeButton(*row, name, engine::art::kButtonRound, "", {{100, 0}, {140, 140}},
                                                       std::move(onClick));
-    return shell_ui::AddIcon(*button, onSprite, {106, 106});
+    return shell_ui::AddIcon(*button, onSprite, {100, 100});
 }
 
 void BuildMailPopUp(engine::GameObject& canvas, OptionManager& manager) {
@@ -62,6 +63,38 @@ void BuildCreditsPanel(engine::GameObject& canvas, OptionManager& manager) {
     manager.m_creditsList = credits;
 }
 
+void BuildControlsPanel(engine::GameObject& canvas, OptionManager& manager) {
+    OptionManager* m = &manager;
+    engine::GameObject* panel = nullptr;
+    engine::GameObject* root = MakePopUp(canvas, "ControlsPanel", 980, 1500, &panel);
+    auto* controls = root->AddComponent<ControlsPanel>();
+    shell_ui::MakeText(*panel, "Title", engine::Tr(engine::TextId::ControlsHeader), {{0, 640}, {700, 90}}, 58);
+    shell_ui::MakeText(*panel, "KeysTitle", engine::Tr(engine::TextId::ControlsKeys), {{-40, 520}, {330, 60}}, 36);
+    shell_ui::MakeText(*panel, "PadTitle", engine::Tr(engine::TextId::ControlsPad), {{300, 520}, {330, 60}}, 36);
+    float y = 410;
+    for (KEY_COMMAND command : KeyMap::COMMANDS) {
+        shell_ui::MakeText(*panel, "Label", engine::Tr(CommandLabel(command)), {{-350, y}, {240, 120}}, 38);
+        for (int pad = 0; pad < 2; ++pad)
+            for (int i = 0; i < KeyMap::SLOTS; ++i) {
+                const KeyMap::Slot slot{command, pad == 1, i};
+                const float x = (pad ? 220.0f : -120.0f) + 165.0f * static_cast<float>(i);
+                engine::GameObject* button =
+                    shell_ui::MakeButton(*panel, ControlsPanel::PlaceName(slot), engine::art::kButtonSecondary, "—",
+                                         {{x, y}, {150, 120}}, [controls, slot] { controls->OnPlace(slot); }, 40);
+                controls->m_places.push_back({slot, button});
+            }
+        y -= 150;
+    }
+    controls->m_prompt = shell_ui::MakeText(*panel, "Prompt", "", {{0, -520}, {900, 70}}, 38)->GetComponent<engine::Text>();
+    shell_ui::MakeButton(*panel, "DefaultsButton", engine::art::kButtonDanger, engine::Tr(engine::TextId::ControlsDefaults),
+                         {{0, -640}, {560, 120}}, [controls] { controls->OnDefaults(); }, 42);
+    engine::GameObject* close = shell_ui::MakeButton(*panel, "CloseButton", engine::art::kButtonRound, "",
+                                                     {{430, 690}, {120, 120}}, [m] { m->OnEnableControlsButton(false); });
+    shell_ui::AddIcon(*close, engine::art::kIconClose, {80, 80});
+    controls->Refresh();
+    manager.m_controlsPanel = root;
+}
+
 }  // namespace
 
 void BuildOptionScene(engine::Scene& scene) {
@@ -73,9 +106,9 @@ void BuildOptionScene(engine::Scene& scene) {
     MakeHeader(*canvas, engine::Tr(engine::TextId::OptionHeader));
     MakeReturnButton(*canvas, [manager] { manager->OnReturnTitleButton(); });
 
-    manager->m_bgmVolumeButton = MakeSoundSwitch(*canvas, "BGMVolumeButton", engine::Tr(engine::TextId::OptionMusic), 600, engine::art::kMusicSwitch[0],
+    manager->m_bgmVolumeButton = MakeSoundSwitch(*canvas, "BGMVolumeButton", engine::Tr(engine::TextId::OptionMusic), -195, engine::art::kMusicSwitch[0],
                                                  [manager] { manager->OnBGMVolumeButton(); });
-    manager->m_seVolumeButton = MakeSoundSwitch(*canvas, "SEVolumeButton", engine::Tr(engine::TextId::OptionSoundEffects), 410, engine::art::kSoundSwitch[0],
+    manager->m_seVolumeButton = MakeSoundSwitch(*canvas, "SEVolumeButton", engine::Tr(engine::TextId::OptionSoundEffects), 195, engine::art::kSoundSwitch[0],
                                                 [manager] { manager->OnSEVolumeButton(); });
 
     // The language button names the switch in both languages, so a player who reads only one
@@ -83,23 +116,26 @@ void BuildOptionScene(engine::Scene& scene) {
     const std::string language = engine::Tr(engine::TextId::OptionLanguage, engine::Language::English) + " / " +
                                  engine::Tr(engine::TextId::OptionLanguage, engine::Language::Japanese) + " : " +
                                  engine::Tr(engine::TextId::LanguageName);
-    shell_ui::MakeButton(*canvas, "LanguageButton", engine::art::kButton, language, {{0, 235}, {700, 140}},
+    shell_ui::MakeButton(*canvas, "LanguageButton", engine::art::kButton, language, {{0, 440}, {700, 130}},
                          [manager] { manager->OnLanguageButton(); }, 44);
+    shell_ui::MakeButton(*canvas, "ControlsButton", engine::art::kButton, engine::Tr(engine::TextId::OptionControls),
+                         {{0, 290}, {700, 130}}, [manager] { manager->OnEnableControlsButton(true); });
     manager->m_reviewButton = shell_ui::MakeButton(*canvas, "ReviewButton", engine::art::kButton, engine::Tr(engine::TextId::OptionReview),
-                                                   {{0, 75}, {700, 140}}, [manager] { manager->OnReviewButton(); });
-    shell_ui::MakeButton(*canvas, "SupportButton", engine::art::kButton, engine::Tr(engine::TextId::OptionSupport), {{0, -85}, {700, 140}},
+                                                   {{0, 140}, {700, 130}}, [manager] { manager->OnReviewButton(); });
+    shell_ui::MakeButton(*canvas, "SupportButton", engine::art::kButton, engine::Tr(engine::TextId::OptionSupport), {{0, -10}, {700, 130}},
                          [manager] { manager->OnEnableSupportButton(true); });
-    shell_ui::MakeButton(*canvas, "CreditsButton", engine::art::kButton, engine::Tr(engine::TextId::OptionCredits), {{0, -245}, {700, 140}},
+    shell_ui::MakeButton(*canvas, "CreditsButton", engine::art::kButton, engine::Tr(engine::TextId::OptionCredits), {{0, -160}, {700, 130}},
                          [manager] { manager->OnEnableCreditsButton(true); });
-    shell_ui::MakeButton(*canvas, "LegalButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionTerms), {{0, -395}, {700, 120}},
+    shell_ui::MakeButton(*canvas, "LegalButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionTerms), {{0, -310}, {700, 120}},
                          [manager] { manager->OnLegalButton(); }, 42);
     shell_ui::MakeButton(*canvas, "PrivacyPolicyButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionPrivacyPolicy),
-                         {{0, -525}, {700, 120}}, [manager] { manager->OnPrivacyPolicyButton(); }, 42);
+                         {{0, -440}, {700, 120}}, [manager] { manager->OnPrivacyPolicyButton(); }, 42);
     shell_ui::MakeButton(*canvas, "TradeLawButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionTradeLaw),
-                         {{0, -655}, {700, 120}}, [manager] { manager->OnTradeLawButton(); }, 42);
+                         {{0, -570}, {700, 120}}, [manager] { manager->OnTradeLawButton(); }, 42);
 
     BuildMailPopUp(*canvas, *manager);
     BuildCreditsPanel(*canvas, *manager);
+    BuildControlsPanel(*canvas, *manager);
 }
 
 }  // namespace bolubo::shell_scenes

@@ -15,7 +15,8 @@ struct SaveKey {
     static constexpr const char* UserName = "UserName";
     static constexpr const char* HighScore = "HighScore";
     static constexpr const char* ScoreRank = "ScoreRank";
-    static constexpr const char* Language = "Language";  // "ja" or "en"; absent: the system's
+    static constexpr const char* Language = "Language";
+    static constexpr const char* KeyMap = "KeyMap";  // the controls page's keys and buttons (KeyMap::ToText)  // "ja" or "en"; absent: the system's
 };
 
 }  // namespace bolubo

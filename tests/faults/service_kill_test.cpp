@@ -129,7 +129,7 @@ TEST_P(ServiceKilledUnderLoad, LosesNoUpdateItAcknowledged) {
         auto c = Connect(service->port());
         for (int i = 0; i < kClients; ++i)
             for (int j = 0; j < kPlayersPerClient; ++j) {
-                players[i][j].customId = "kill-load-" + std::to_string(i) + "-" + std::to_string(j);
+                players[i][j].customId = "kill-load-player-" + std::to_string(i) + "-" + std::to_string(j);
                 ASSERT_TRUE(LogIn(*c, players[i][j]));
             }
     }

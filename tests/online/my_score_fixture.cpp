@@ -56,9 +56,12 @@ lb::HttpResponse LoopbackLeaderboard::Call(const std::string& path, const std::s
     return service_->Handle(r);
 }
 
+// The service takes custom ids of 16 bytes or more; short names from the tests are padded.
+static std::string AsCustomId(const std::string& id) { return id.size() >= 16 ? id : id + "-padded-to-sixteen"; }
+
 std::string LoopbackLeaderboard::AddPlayer(const std::string& customId, const std::string& name, int score) {
-    const lb::HttpResponse login =
-        Call("/v1/login", json{{"titleId", "BOLUBO"}, {"customId", customId}, {"createAccount", true}}.dump());
+    const lb::HttpResponse login = Call(
+        "/v1/login", json{{"titleId", "BOLUBO"}, {"customId", AsCustomId(customId)}, {"createAccount", true}}.dump());
     EXPECT_EQ(login.status, 200) << login.body;
     const json account = json::parse(login.body);
     const std::string ticket = account.at("sessionTicket");
@@ -69,8 +72,8 @@ std::string LoopbackLeaderboard::AddPlayer(const std::string& customId, const st
 }
 
 std::optional<std::string> LoopbackLeaderboard::PlayerOf(const std::string& customId) {
-    const lb::HttpResponse login =
-        Call("/v1/login", json{{"titleId", "BOLUBO"}, {"customId", customId}, {"createAccount", false}}.dump());
+    const lb::HttpResponse login = Call(
+        "/v1/login", json{{"titleId", "BOLUBO"}, {"customId", AsCustomId(customId)}, {"createAccount", false}}.dump());
     if (login.status != 200) return std::nullopt;
     return json::parse(login.body).at("playerId").get<std::string>();
 }

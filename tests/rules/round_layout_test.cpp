@@ -11,6 +11,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/internal/engine.h"
 #include "platform/internal/camera.h"
 #include "platform/internal/engine.h"
 #include "platform/log.h"

@@ -46,8 +46,9 @@ PumpStats PumpUntil(engine::LeaderboardService& service, Done done, std::chrono:
     return stats;
 }
 
-inline void Login(engine::LeaderboardService& s, Outcome& o, const std::string& customId, bool create) {
-    s.Login(customId, create, [&o](const engine::LeaderboardLogin& l) { o.login = l; o.thread = std::this_thread::get_id(); },
+// Tests name accounts shortly; the id sent is long enough to be a custom id.
+inline void Login(engine::LeaderboardService& s, Outcome& o, const std::string& name, bool create) {
+    s.Login("client-account:" + name, create, [&o](const engine::LeaderboardLogin& l) { o.login = l; o.thread = std::this_thread::get_id(); },
             o.Failed());
 }
 

@@ -105,7 +105,7 @@ TEST_P(EndToEnd, RefusalsOverTheWireAreJson) {
         EXPECT_EQ(body["error"]["code"], c.code) << c.method << " " << c.path;
         EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
     }
-    const httplib::Result good = http.Post("/v1/login", R"({"titleId":"E2E","customId":"x","createAccount":true})",
+    const httplib::Result good = http.Post("/v1/login", R"({"titleId":"E2E","customId":"end-to-end-title-01","createAccount":true})",
                                            "application/json");
     ASSERT_TRUE(good);
     EXPECT_EQ(good->status, 200);
@@ -116,7 +116,7 @@ TEST_P(EndToEnd, AcknowledgedUpdatesSurviveAKill) {
     ServiceProcess service(Flags({"--rate-limit", "0"}));
     ASSERT_TRUE(service.running()) << service.output();
     httplib::Client http("127.0.0.1", service.port());
-    const auto login = http.Post("/v1/login", R"({"titleId":"BOLUBO","customId":"kill","createAccount":true})",
+    const auto login = http.Post("/v1/login", R"({"titleId":"BOLUBO","customId":"end-to-end-kill-001","createAccount":true})",
                                  "application/json");
     ASSERT_TRUE(login);
     const std::string ticket = json::parse(login->body)["sessionTicket"];
@@ -134,7 +134,7 @@ TEST_P(EndToEnd, AcknowledgedUpdatesSurviveAKill) {
     ServiceProcess again(Flags());
     ASSERT_TRUE(again.running()) << again.output();
     httplib::Client second("127.0.0.1", again.port());
-    const auto relogin = second.Post("/v1/login", R"({"titleId":"BOLUBO","customId":"kill","createAccount":false})",
+    const auto relogin = second.Post("/v1/login", R"({"titleId":"BOLUBO","customId":"end-to-end-kill-001","createAccount":false})",
                                      "application/json");
     ASSERT_TRUE(relogin);
     ASSERT_EQ(relogin->status, 200);

@@ -80,7 +80,7 @@ TEST_F(ClientTest, CallbacksRunOnlyInsidePumpOnItsThread) {
 
 TEST_F(ClientTest, ACallbackMaySendTheNextRequest) {
     Outcome fetch;
-    client->Login("chain", true, [&](const engine::LeaderboardLogin&) {
+    client->Login("client-account:chain", true, [&](const engine::LeaderboardLogin&) {
         client->FetchLeaderboard("Score", 0, 100, [&](const auto& e) { fetch.entries = e; }, fetch.Failed());
     }, fetch.Failed());
     ASSERT_TRUE(client->WaitForResults(5s));

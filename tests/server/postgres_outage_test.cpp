@@ -61,16 +61,16 @@ TEST(PostgresOutage, AStalledServerFailsRequestsInTimeAndIsReconnectedInTheBackg
                       R"({"titleId":"BOLUBO","customId":")" + id + R"(","createAccount":true})", "10.0.0.1"};
         return service.Handle(r);
     };
-    ASSERT_EQ(login("outage-before").status, 200);
+    ASSERT_EQ(login("outage-before-0001").status, 200);
 
     proxy.Stall(true);
-    auto stalled = std::async(std::launch::async, [&] { return login("outage-during"); });
+    auto stalled = std::async(std::launch::async, [&] { return login("outage-during-0001"); });
     const bool answered = stalled.wait_for(5s) == std::future_status::ready;
     if (!answered) proxy.Stall(false);  // let the hung call end, then fail
     ASSERT_TRUE(answered) << "a request waited on a stalled database past its deadline";
     EXPECT_EQ(stalled.get().status, 503);
     // The other connection is stalled too; the next request finds it so.
-    EXPECT_EQ(login("outage-during-2").status, 503);
+    EXPECT_EQ(login("outage-during-0002").status, 503);
 
     proxy.Stall(false);
     proxy.DropConnections();  // what a restarted server leaves behind
@@ -81,7 +81,7 @@ TEST(PostgresOutage, AStalledServerFailsRequestsInTimeAndIsReconnectedInTheBackg
     EXPECT_NE(text.find("connections are back"), std::string::npos) << text;
     EXPECT_NE(text.find("no answer within 1000 ms"), std::string::npos) << text;
     EXPECT_EQ(text.find(password), std::string::npos) << "the log holds the password";
-    EXPECT_EQ(login("outage-after").status, 200);
+    EXPECT_EQ(login("outage-after-00001").status, 200);
 }
 
 }  // namespace

@@ -53,8 +53,10 @@ public:
         return Raw(path, body.dump(), ticket);
     }
 
-    Account Login(const std::string& customId, bool create = true) {
-        const HttpResponse r = Post("/v1/login", {{"customId", customId}, {"createAccount", create}});
+    // Tests name accounts shortly; the id sent is long enough to be a custom id.
+    static std::string CustomId(const std::string& name) { return "fixture-account:" + name; }
+    Account Login(const std::string& name, bool create = true) {
+        const HttpResponse r = Post("/v1/login", {{"customId", CustomId(name)}, {"createAccount", create}});
         EXPECT_EQ(r.status, 200) << r.body;
         const json j = json::parse(r.body);
         return {j.at("playerId"), j.at("newlyCreated"), j.at("sessionTicket")};

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <thread>
 
+#include "secure_random.h"
 #include "server/service_fixture.h"
 
 namespace bolubo::leaderboard::test {
@@ -20,7 +21,7 @@ TEST(RateLimit, AnswersTooManyRequestsPerAddressUntilTheBucketRefills) {
     config.rateLimitBurst = 3;
     ASSERT_TRUE(f.Start(config));
     auto login = [&](const std::string& address) {
-        return f.Raw("/v1/login", R"({"titleId":"BOLUBO","customId":"rl","createAccount":true})", {}, address);
+        return f.Raw("/v1/login", R"({"titleId":"BOLUBO","customId":"rate-limited-000001","createAccount":true})", {}, address);
     };
     for (int i = 0; i < 3; ++i) EXPECT_EQ(login("10.1.1.1").status, 200);
     const HttpResponse limited = login("10.1.1.1");
@@ -82,7 +83,9 @@ TEST(RateLimit, AFullTableDropsTheOldestBucketsNotEveryone) {
     EXPECT_TRUE(limiter.Allow("192.0.2.1"));
     for (int i = 0; i < 5000; ++i) {
         limiter.Allow("10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".1");
-        if (i % 100 == 0) EXPECT_FALSE(limiter.Allow("192.0.2.1")) << "after " << i << " other networks";
+        if (i % 100 == 0) {
+            EXPECT_FALSE(limiter.Allow("192.0.2.1")) << "after " << i << " other networks";
+        }
     }
     EXPECT_LE(limiter.tracked(), 1000u);
 }
@@ -190,6 +193,33 @@ TEST(Storage, TheSqliteLogStaysShortUnderSteadyWrites) {
     struct stat info {};
     ASSERT_EQ(stat((f.db.spec() + "-wal").c_str(), &info), 0);
     EXPECT_LT(info.st_size, 8L << 20) << "bytes in the log after 6,400 updates";
+}
+
+// A backlog of expired sessions goes in bounded bites, one per request, never in one long delete.
+TEST(Storage, ExpiredSessionsAreRemovedInBoundedBatches) {
+    ServiceFixture f(Backend::Sqlite);
+    ASSERT_TRUE(f.Start());
+    const Account owner = f.Login("session-owner");
+    const int64_t now = f.clock.WallSeconds();
+    std::vector<std::thread> adders;
+    for (int t = 0; t < 25; ++t)
+        adders.emplace_back([&, t] {
+            for (int i = t; i < 2500; i += 25) f.store->AddSession("old-" + std::to_string(i), owner.playerId, now - 1);
+        });
+    for (std::thread& t : adders) t.join();
+    auto left = [&] {
+        int n = 0;
+        for (int i = 0; i < 2500; ++i) n += f.store->FindSession("old-" + std::to_string(i)).has_value();
+        return n;
+    };
+    f.clock.Advance(3600);  // past the interval between clean-ups
+    EXPECT_EQ(f.Update(owner, 1).status, 200);
+    EXPECT_EQ(left(), 1500);
+    EXPECT_EQ(f.Update(owner, 2).status, 200);
+    EXPECT_EQ(left(), 500);
+    EXPECT_EQ(f.Update(owner, 3).status, 200);
+    EXPECT_EQ(left(), 0);
+    EXPECT_TRUE(f.store->FindSession(Sha256Hex(owner.ticket)).has_value());
 }
 
 TEST(Secrets, TheDatabaseFilesAreReadableByTheirOwnerOnly) {

@@ -43,7 +43,7 @@ TEST_P(ServiceTest, LoginCreatesAnAccountOnceAndFindsItAfterwards) {
     EXPECT_FALSE(loginOnly.created);
     EXPECT_EQ(loginOnly.playerId, first.playerId);
 
-    const HttpResponse unknown = f.Post("/v1/login", {{"customId", "never-seen"}, {"createAccount", false}});
+    const HttpResponse unknown = f.Post("/v1/login", {{"customId", ServiceFixture::CustomId("never-seen")}, {"createAccount", false}});
     EXPECT_EQ(unknown.status, 404);
     EXPECT_EQ(ServiceFixture::Code(unknown), "account_not_found");
 
@@ -350,7 +350,7 @@ TEST_P(ServiceTest, StoresSqlMetacharactersVerbatimAndRunsNothing) {
     }
     // Each id logs in to its own account, and a near miss to none.
     for (const auto& [text, account] : accounts) EXPECT_EQ(f.Login(text, false).playerId, account.playerId) << text;
-    const HttpResponse nearMiss = f.Post("/v1/login", {{"customId", "x' OR '1'='2"}, {"createAccount", false}});
+    const HttpResponse nearMiss = f.Post("/v1/login", {{"customId", ServiceFixture::CustomId("x' OR '1'='2")}, {"createAccount", false}});
     EXPECT_EQ(nearMiss.status, 404);
 
     const Account asker = accounts.begin()->second;
@@ -381,7 +381,7 @@ TEST_P(ServiceTest, ConcurrentRequestsKeepEveryAcknowledgedValue) {
         threads.emplace_back([&, t] {
             for (int p = 0; p < kPlayersPerThread; ++p) {
                 ServiceFixture& fx = f;
-                const HttpResponse login = fx.Post("/v1/login", {{"customId", "load-" + std::to_string(t * 100 + p)},
+                const HttpResponse login = fx.Post("/v1/login", {{"customId", ServiceFixture::CustomId("load-" + std::to_string(t * 100 + p))},
                                                                  {"createAccount", true}});
                 if (login.status != 200) { ++failures; continue; }
                 const json j = json::parse(login.body);
@@ -400,7 +400,7 @@ TEST_P(ServiceTest, ConcurrentRequestsKeepEveryAcknowledgedValue) {
     std::vector<std::string> ids(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            const HttpResponse r = f.Post("/v1/login", {{"customId", "same-for-all"}, {"createAccount", true}});
+            const HttpResponse r = f.Post("/v1/login", {{"customId", ServiceFixture::CustomId("same-for-all")}, {"createAccount", true}});
             if (r.status != 200) { ++failures; return; }
             const json j = json::parse(r.body);
             if (j["newlyCreated"].get<bool>()) ++created;
@@ -421,7 +421,7 @@ TEST_P(ServiceTest, ConcurrentRequestsKeepEveryAcknowledgedValue) {
     login.method = "POST";
     login.path = "/v1/login";
     login.headers = {{"Content-Type", "application/json"}};
-    login.body = R"({"titleId":"BOLUBO","customId":"reader","createAccount":true})";
+    login.body = R"({"titleId":"BOLUBO","customId":"reader-0123456789ab","createAccount":true})";
     const std::string ticket = json::parse(service.Handle(login).body)["sessionTicket"];
     HttpRequest fetch = login;
     fetch.path = "/v1/leaderboard";

@@ -94,7 +94,10 @@ TEST(DisplayName, LookAlikesShareOneSkeleton) {
     for (const Case& c : cases) EXPECT_EQ(NameSkeleton(c.a) == NameSkeleton(c.b), c.alike) << c.a << " / " << c.b;
 }
 
-TEST(CustomId, AcceptsPrintableTextUpToAHundredBytes) {
+TEST(CustomId, AcceptsPrintableTextOfSixteenToAHundredBytes) {
+    EXPECT_TRUE(CheckCustomId("a"));  // a password anyone could guess
+    EXPECT_TRUE(CheckCustomId(std::string(15, 'k')));
+    EXPECT_FALSE(CheckCustomId(std::string(16, 'k')));
     EXPECT_FALSE(CheckCustomId("0123456789abcdefghijklmnopqrstuv"));
     EXPECT_FALSE(CheckCustomId("'; DROP TABLE players; --"));
     EXPECT_FALSE(CheckCustomId(std::string(100, 'z')));

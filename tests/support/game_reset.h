@@ -1,6 +1,7 @@
 #pragma once
 // The game keeps its state in statics, as the shipped game does. Every fixture starts and ends
 // with those statics as they are at start-up (after stopping the runtime).
+#include "input/key_map.h"
 #include "online/leaderboard_connection.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"
@@ -14,6 +15,7 @@ inline void ResetGameStatics() {
     bolubo::GameData::ResetStatics();
     bolubo::SaveData::ResetStatics();
     bolubo::LeaderboardConnection::ResetStatics();
+    bolubo::KeyMap::Current() = bolubo::KeyMap::Defaults();
     bolubo::LanguageSetting::SetStartLanguage(engine::Language::Japanese, std::nullopt);
 }
 

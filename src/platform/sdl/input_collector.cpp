@@ -16,6 +16,16 @@ const KeyBinding kKeys[] = {
     {SDLK_KP_ENTER, Key::Enter, false}, {SDLK_ESCAPE, Key::Escape, false}, {SDLK_z, Key::Z, true},
     {SDLK_x, Key::X, true},          {SDLK_c, Key::C, true},          {SDLK_p, Key::P, true},
     {SDLK_F11, Key::F11, false},
+    // The other letters and digits, so that the controls can be put on them.
+    {SDLK_a, Key::A, true}, {SDLK_b, Key::B, true}, {SDLK_d, Key::D, true}, {SDLK_e, Key::E, true},
+    {SDLK_f, Key::F, true}, {SDLK_g, Key::G, true}, {SDLK_h, Key::H, true}, {SDLK_i, Key::I, true},
+    {SDLK_j, Key::J, true}, {SDLK_k, Key::K, true}, {SDLK_l, Key::L, true}, {SDLK_m, Key::M, true},
+    {SDLK_n, Key::N, true}, {SDLK_o, Key::O, true}, {SDLK_q, Key::Q, true}, {SDLK_r, Key::R, true},
+    {SDLK_s, Key::S, true}, {SDLK_t, Key::T, true}, {SDLK_u, Key::U, true}, {SDLK_v, Key::V, true},
+    {SDLK_w, Key::W, true}, {SDLK_y, Key::Y, true}, {SDLK_0, Key::Num0, true}, {SDLK_1, Key::Num1, true},
+    {SDLK_2, Key::Num2, true}, {SDLK_3, Key::Num3, true}, {SDLK_4, Key::Num4, true}, {SDLK_5, Key::Num5, true},
+    {SDLK_6, Key::Num6, true}, {SDLK_7, Key::Num7, true}, {SDLK_8, Key::Num8, true}, {SDLK_9, Key::Num9, true},
+    {SDLK_TAB, Key::Tab, false}, {SDLK_BACKSPACE, Key::Backspace, true},
 };
 
 struct PadBinding {

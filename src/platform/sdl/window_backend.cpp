@@ -27,6 +27,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/clip_bank.h"
+#include "platform/sdl/controller_mappings.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/input_collector.h"
@@ -292,6 +293,7 @@ struct Stage {
     void AfterFirstFrame() {
         audio.OpenDevice();
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LogWarning(std::string("no game controllers: ") + SDL_GetError());
+        LoadControllerMappings(device.FilesDir());  // before the added-device events open the controllers
     }
 
     Window& window;

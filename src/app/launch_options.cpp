@@ -45,6 +45,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     cli.add_flag("--bot", o.bot, "let the built-in player play");
     cli.add_option("--bot-skill", o.botSkill, "bot skill, 0 (random) .. 1 (best)");
     auto* framesOpt = cli.add_option("--frames", frames, "stop after N frames");
+    long long fieldHashes = 0;
+    auto* hashesOpt = cli.add_option("--field-hashes", fieldHashes, "add a hash of the field every N frames to the summary");
     cli.add_option("--record", o.record, "write seed, settings and per-frame input to FILE");
     cli.add_option("--replay", o.replay, "play back a recorded FILE")->check(CLI::ExistingFile);
     cli.add_option("--settings", o.settingsFile, "deployment settings file (TOML)")->check(CLI::ExistingFile);
@@ -72,6 +74,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     if (*adsOpt) o.ads = ads;
     if (*modeOpt) o.mode = mode;
     if (*framesOpt) o.frames = frames;
+    if (*hashesOpt) o.fieldHashes = fieldHashes;
     if (*languageOpt) o.language = language;
     o.seedGiven = static_cast<bool>(*seedOpt);
     if (auto err = CheckRunSettings(o); !err.empty()) {

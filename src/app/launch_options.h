@@ -38,6 +38,7 @@ struct LaunchOptions {
     bool fast = false;          // window: step as fast as possible (tours of replays and the bot)
     bool listButtons = false;   // name every button on screen in the summary
     bool events = false;        // list the frames of chains, blasts, level-ups and game over
+    std::optional<long long> fieldHashes;  // add a hash of the field every this many frames
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool verbose = false;

@@ -49,6 +49,7 @@ struct Run::State {
     std::optional<Bot> bot;
     std::optional<StallWatch> stall;
     std::optional<long long> limit;
+    std::vector<std::string> fieldHashes;
     long long ran = 0;
     bool started = false, over = false, finished = false;
     int exitCode = kExitOk;
@@ -138,6 +139,7 @@ bool Run::Frame(const engine::InputFrame& live, bool draw) {
         return true;
     }
     if (s.options.events) s.events.Watch(engine::Time::frameCount());
+    if (s.options.fieldHashes && s.ran % *s.options.fieldHashes == 0) s.fieldHashes.push_back(FieldHash());
     if (s.options.checkInvariants) {
         if (auto problems = CheckInvariants(); !problems.empty()) {
             for (const auto& p : problems) std::cerr << "bolubo: frame " << engine::Time::frameCount() << ": " << p << '\n';
@@ -155,8 +157,9 @@ int Run::Finish() {
     s.over = true;
     std::string summary;
     if (s.started && s.exitCode != kExitInvariant)
-        summary = HeadlessSummaryJson(s.ran, static_cast<uint32_t>(s.options.seed), s.options.listButtons,
-                                      s.options.events ? &s.events.events() : nullptr);
+        summary = HeadlessSummaryJson(s.ran, static_cast<uint32_t>(s.options.seed),
+                                      {s.options.listButtons, s.options.events ? &s.events.events() : nullptr,
+                                       s.options.fieldHashes ? &s.fieldHashes : nullptr});
     if (auto err = s.recorder.Close(); !err.empty()) {
         std::cerr << "bolubo: " << err << '\n';
         if (s.exitCode == kExitOk) s.exitCode = kExitBadInput;

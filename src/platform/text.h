@@ -119,6 +119,7 @@ enum class TextId {
     SendScore,
     OnlineError,
     Unranked,
+    HighScoreWithoutReplay,
     RankedAs,  // {0}: the rank
     // Sharing.
     ShareScore,       // {0}: the score

@@ -48,6 +48,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     cli.add_flag("--headless", o.headless, "run without a window; print a JSON summary at the end");
     cli.add_flag("--bot", o.bot, "let the built-in player play");
     cli.add_option("--bot-skill", o.botSkill, "bot skill, 0 (random) .. 1 (best)");
+    cli.add_option("--bot-send-score", o.botSendScore,
+                   "after its score-attack round the bot sends the high score from the score screen under NAME");
     auto* framesOpt = cli.add_option("--frames", frames, "stop after N frames");
     long long fieldHashes = 0;
     auto* hashesOpt = cli.add_option("--field-hashes", fieldHashes, "add a hash of the field every N frames to the summary");

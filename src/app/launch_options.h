@@ -28,6 +28,7 @@ struct LaunchOptions {
     bool headless = false;
     bool bot = false;
     float botSkill = 1.0f;      // 0: plays at random and loses quickly; 1: plays its best
+    std::string botSendScore;   // after the round the bot sends its high score under this name
     std::optional<long long> frames;  // stop after this many frames; none: the driver's default
     std::string record;         // write the run's input here
     std::string replay;         // play this input back

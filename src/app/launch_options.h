@@ -42,6 +42,7 @@ struct LaunchOptions {
     std::optional<long long> fieldHashes;  // add a hash of the field every this many frames
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
+    bool windowSizeGiven = false;  // --window-width or --window-height: over the remembered size
     bool verbose = false;
 #ifdef NDEBUG
     bool checkInvariants = false;  // --check turns them on in an optimised build

@@ -1,8 +1,6 @@
-// The window of the browser build: the page. Frames come from the browser's animation callback
-// (emscripten's main loop), so Loop hands the run to it and does not return; when the run ends
-// (a frame limit, a replay's end), the callback finishes it as RunGame would after Loop.
-#include <emscripten.h>
-
+// The window of the browser build: the page. Frames come from the browser's animation callback,
+// so Loop hands the run to the page and does not return; when the run ends (a frame limit, a
+// replay's end), the page finishes it as RunGame would after Loop.
 #include "app/window_driver.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -21,9 +19,13 @@ public:
     std::string Open() override { return page_.Open(); }
 
     void Loop(Run& run) override {
-        run_ = &run;
-        // The page keeps this frame of the stack: the loop runs from the browser from now on.
-        emscripten_set_main_loop_arg([](void* self) { static_cast<BrowserDriver*>(self)->Turn(); }, this, 0, true);
+        page_.Loop([&run](const engine::InputFrame& live, bool draw) { return run.Frame(live, draw); },
+                   [this, &run] {
+                       engine::LogInfo("the run ended after " + std::to_string(engine::Time::frameCount()) + " frames");
+                       const int code = run.Finish();
+                       const int closed = Close();
+                       return code != kExitOk ? code : closed;
+                   });
     }
 
     int Close() override {
@@ -32,18 +34,8 @@ public:
     }
 
 private:
-    void Turn() {
-        if (page_.Turn([this](const engine::InputFrame& live, bool draw) { return run_->Frame(live, draw); })) return;
-        emscripten_cancel_main_loop();
-        engine::LogInfo("the run ended after " + std::to_string(engine::Time::frameCount()) + " frames");
-        const int code = run_->Finish();
-        const int closed = Close();
-        EM_ASM({ if (Module.onExit) Module.onExit($0); }, code != kExitOk ? code : closed);
-    }
-
     engine::web::PersistentFiles files_;
     engine::web::BrowserPage page_;
-    Run* run_ = nullptr;
 };
 
 }  // namespace

@@ -67,7 +67,9 @@ class LeaderboardService:
 
     def __init__(self, binary, origin, workdir):
         self.proc = subprocess.Popen([binary, "--listen", "127.0.0.1:0", "--db", os.path.join(workdir, "board.sqlite"),
-                                      "--allow-origin", origin], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                                      "--allow-origin", origin,
+                                      # The tests put a rival on the board without playing its round.
+                                      "--allow-unverified"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.proc.stdout.readline()
         if "listening on" not in line:
             self.close()

@@ -86,6 +86,8 @@ struct BrowserPage::State {
     double backlog = 0;  // seconds
     const StepFunction* step = nullptr;  // the step of the turn in progress, or of the last one
     std::deque<SDL_Event> events;        // polled, not yet handed to a step
+    StepFunction loopStep;               // Loop's
+    std::function<int()> loopEnded;
 
     // Hands the waiting events to the input for the next step, up to a finger or button that
     // lifts after moving: the lift waits for the step after, so that the game sees the pointer
@@ -249,6 +251,20 @@ bool BrowserPage::Turn(const StepFunction& step) {
     s.files.WriteBackIfChanged();
     bolubo_js_turn_took(emscripten_get_now() - began, steps);
     return running;
+}
+
+void BrowserPage::Loop(StepFunction step, std::function<int()> ended) {
+    s_->loopStep = std::move(step);
+    s_->loopEnded = std::move(ended);
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* page = static_cast<BrowserPage*>(self);
+            if (page->Turn(page->s_->loopStep)) return;
+            emscripten_cancel_main_loop();
+            const int code = page->s_->loopEnded ? page->s_->loopEnded() : 0;
+            EM_ASM({ if (Module.onExit) Module.onExit($0); }, code);
+        },
+        this, 0, true);
 }
 
 void BrowserPage::Close() {

@@ -28,6 +28,11 @@ public:
     std::string Open();
     // False once `step` said the run is over.
     bool Turn(const StepFunction& step);
+    // Gives the page's animation callback to the run: one Turn each, until `step` says the run
+    // is over; then `ended` runs once and its exit code goes to the page's script
+    // (Module.onExit). Does not return: the stack below is handed back to the page, which calls
+    // in from then on, so what the callbacks use must not live on it.
+    void Loop(StepFunction step, std::function<int()> ended);
     // Writes the files back and gives the services' slots up.
     void Close();
 

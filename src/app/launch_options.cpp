@@ -42,6 +42,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
                         ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case).description(""))->type_name("score_attack|normal|expert");
     auto* languageOpt = cli.add_option("--language", language, "language of the texts: ja|en (default: the saved choice, else the system's; Japanese without a window)")
                             ->transform(CLI::CheckedTransformer(languages, CLI::ignore_case).description(""))->type_name("ja|en");
+    cli.add_flag("--developer", o.developer, "let the developer panel open (Enter with Z held, or five taps along the top edge)");
     cli.add_option("--scene", o.scene, "first scene (e.g. 07_Main); default: the start-up sequence");
     auto* seedOpt = cli.add_option("--seed", o.seed, "random seed");
 

@@ -25,6 +25,33 @@ enum class TextId {
     StagePopUpTitle,
     StagePopUpModeText,
     StageLockedAtLevel,  // {0}: the level shown to the player
+    // Developer tools.
+    DevPanelHeader,
+    DevLevel,
+    DevWidth,
+    DevInput,
+    DevThrow,
+    DevAds,
+    DevLog,
+    DevChangeButton,
+    DevOverlay,
+    DevOn,
+    DevOff,
+    DevDefault,
+    DevTap,
+    DevFlick,
+    DevPair,
+    DevSingle,
+    DevShown,
+    DevHidden,
+    DevScenes,
+    DevClearSave,
+    DevClearSaveAsk,
+    DevClearSaveDone,
+    DevClearSaveNothing,
+    OverlayFrameRate,
+    OverlayReadout,
+    SceneListHeader,
     // Options.
     OptionHeader,
     OptionMusic,
@@ -92,6 +119,7 @@ enum class TextId {
     SendScore,
     OnlineError,
     Unranked,
+    HighScoreWithoutReplay,
     RankedAs,  // {0}: the rank
     // Sharing.
     ShareScore,       // {0}: the score

@@ -22,6 +22,7 @@
 #include "rules/opening_manager.h"
 #include "rules/round_animations.h"
 #include "shell/camera_controller.h"
+#include "shell/round_recorder.h"
 
 namespace bolubo {
 namespace {
@@ -191,6 +192,9 @@ void AddPause(GameObject& canvas, GameManager& game) {
 }
 
 void BuildRoundScene(engine::Scene& scene) {
+    // A width chosen during the last round takes effect here, before any grid is sized.
+    if (FieldData::NEXT_FIELD_WIDTH > 0) FieldData::FIELD_WIDTH = FieldData::NEXT_FIELD_WIDTH;
+    RoundRecorder::Attach(scene);
     // The field's poins only ever need contacts with the poins the player throws.
     engine::Physics2D::IgnoreContactsAmong(FieldData::ENEMY_POIN_TAG);
     AddPiecesToRoundScene(scene);

@@ -24,6 +24,7 @@
 #include "platform/log.h"
 #include "rules/game_data.h"
 #include "shell/message_box_manager.h"
+#include "shell/replace_file.h"
 
 namespace bolubo {
 namespace {
@@ -35,6 +36,7 @@ constexpr size_t kBlock = 16;
 constexpr const char kBom[] = "\xEF\xBB\xBF";
 constexpr const char* kTempInfix = ".tmp-";
 constexpr const char* kKeptInfix = ".unreadable-";
+constexpr const char* kClearedInfix = ".cleared-";
 // A save holds a dozen short entries (a few kilobytes); the cap leaves room for thousands more
 // and still keeps a wrong file from filling memory.
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
@@ -82,36 +84,6 @@ void WriteAll(int fd, std::string_view data) {
     }
 }
 
-// The new content goes to a temporary file of the same directory, reaches the disk, and only
-// then takes the old file's name: a crash or a full disk at any point leaves one whole file. The
-// temporary's name is unique (mkstemp), and it stays locked until it has been renamed, which
-// tells another instance's clean-up that its writer is alive.
-void ReplaceFileAtomically(const std::string& directory, const std::string& path, std::string_view content,
-                           const std::function<void()>& beforeRename) {
-    std::error_code ec;
-    std::filesystem::create_directories(directory, ec);
-    std::string temp = path + kTempInfix + std::to_string(::getpid()) + "-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(ErrnoText("cannot create a file in " + directory, errno));
-    try {
-        if (::flock(fd, LOCK_EX) != 0) throw std::runtime_error(ErrnoText("cannot lock the save file", errno));
-        WriteAll(fd, content);
-        if (::fsync(fd) != 0) throw std::runtime_error(ErrnoText("cannot flush the save file", errno));
-        if (beforeRename) beforeRename();
-        if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error(ErrnoText("cannot replace " + path, errno));
-    } catch (...) {
-        ::unlink(temp.c_str());
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
-    // The rename itself reaches the disk with the directory.
-    if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 // Whether the process that named a temporary ("<file>.tmp-<pid>-XXXXXX") still runs.
 bool WriterMayBeAlive(const std::string& suffix) {
     int pid = 0;
@@ -151,13 +123,13 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& fil
 }
 
 // The name a file that could not be loaded is kept under: its own name, what happened and when.
-std::string KeptNameFor(const std::string& directory, const std::string& fileName) {
+std::string KeptNameFor(const std::string& directory, const std::string& fileName, const char* infix = kKeptInfix) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = fileName + kKeptInfix + stamp;
+    const std::string base = fileName + infix + stamp;
     std::string name = base;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(directory + name, ec) || std::filesystem::is_symlink(directory + name, ec); ++n)
@@ -196,6 +168,37 @@ SaveData::EncryptAlgorithm RequireAlgorithm() {
 }
 
 }  // namespace
+
+// The new content goes to a temporary file of the same directory, reaches the disk, and only
+// then takes the old file's name: a crash or a full disk at any point leaves one whole file. The
+// temporary's name is unique (mkstemp), and it stays locked until it has been renamed, which
+// tells another instance's clean-up that its writer is alive.
+void ReplaceFileAtomically(const std::string& directory, const std::string& path, std::string_view content,
+                           const std::function<void()>& beforeRename) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    std::string temp = path + kTempInfix + std::to_string(::getpid()) + "-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(ErrnoText("cannot create a file in " + directory, errno));
+    try {
+        if (::flock(fd, LOCK_EX) != 0) throw std::runtime_error(ErrnoText("cannot lock the save file", errno));
+        WriteAll(fd, content);
+        if (::fsync(fd) != 0) throw std::runtime_error(ErrnoText("cannot flush the save file", errno));
+        if (beforeRename) beforeRename();
+        if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error(ErrnoText("cannot replace " + path, errno));
+    } catch (...) {
+        ::unlink(temp.c_str());
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    // The rename itself reaches the disk with the directory.
+    if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 
 const std::string& SaveData::PASSWORD() { return GameData::Settings().savePassword; }
 
@@ -243,6 +246,16 @@ bool SaveData::SaveDataBase::Save() {
         MessageBoxManager::ShowError(engine::Tr(SAVE_FAILED_MESSAGE), e.what(), "SaveDataBase.Save " + FilePath());
         return false;
     }
+}
+
+std::string SaveData::SaveDataBase::ClearKeepingFile() {
+    std::error_code ec;
+    // An unreadable file already waits to be kept; otherwise the file being cleared is.
+    if (keptFileName.empty() && std::filesystem::exists(FilePath(), ec)) keptFileName = KeptNameFor(Path, FileName, kClearedInfix);
+    const std::string kept = keptFileName;
+    saveDictionary.Clear();
+    if (!Save()) return {};
+    return kept;
 }
 
 void SaveData::SaveDataBase::SetString(const std::string& key, const std::string& value) {
@@ -385,6 +398,7 @@ void SaveData::Remove(const std::string& key) { Store().Remove(key); }
 bool SaveData::ContainsKey(const std::string& key) { return Store().ContainsKey(key); }
 std::vector<std::string> SaveData::Keys() { return Store().Keys(); }
 void SaveData::Clear() { Store().Clear(); }
+std::string SaveData::ClearKeepingFile() { return Store().ClearKeepingFile(); }
 bool SaveData::Save() { return Store().Save(); }
 
 void SaveData::Prepare() {

@@ -103,6 +103,10 @@ public:
     int RemoveExpiredSessions(int64_t, int) override { Fail(); }
     bool SetDisplayName(const std::string&, const std::string&, const std::string&) override { Fail(); }
     std::vector<int64_t> UpdateStatistics(const std::string&, const std::vector<StatisticUpdate>&) override { Fail(); }
+    std::optional<std::vector<int64_t>> UpdateVerifiedStatistics(const std::string&, const std::vector<StatisticUpdate>&,
+                                                                 const std::string&) override {
+        Fail();
+    }
     std::vector<BoardRow> FetchBoard(const std::string&, int64_t, int) override { Fail(); }
 };
 

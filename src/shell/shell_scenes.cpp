@@ -12,6 +12,7 @@
 #include "shell/escape_key.h"
 #include "shell/initialize_02_data_check.h"
 #include "shell/message_box_manager.h"
+#include "shell/picture_book.h"
 #include "shell/save_data.h"
 #include "shell/scene_fade_manager.h"
 #include "shell/scene_list.h"
@@ -116,6 +117,7 @@ void RegisterShellScenes() {
     RegisterMyScoreScene();
     engine::SceneManager::Register(GameData::Scene_Option, BuildOptionScene);
     RegisterSceneList();
+    RegisterPictureBook();
     InstallDeveloperHooks();
     MessageBoxManager::RegisterTemplate();
     CreditsList::RegisterResource();

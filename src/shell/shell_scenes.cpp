@@ -12,6 +12,8 @@
 #include "shell/escape_key.h"
 #include "shell/initialize_02_data_check.h"
 #include "shell/message_box_manager.h"
+#include "shell/picture_book.h"
+#include "shell/purchase_screen.h"
 #include "shell/save_data.h"
 #include "shell/scene_fade_manager.h"
 #include "shell/scene_list.h"
@@ -116,6 +118,8 @@ void RegisterShellScenes() {
     RegisterMyScoreScene();
     engine::SceneManager::Register(GameData::Scene_Option, BuildOptionScene);
     RegisterSceneList();
+    RegisterPictureBook();
+    RegisterPurchaseScreen();
     InstallDeveloperHooks();
     MessageBoxManager::RegisterTemplate();
     CreditsList::RegisterResource();

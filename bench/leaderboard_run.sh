@@ -58,8 +58,9 @@ start_service() {
         db="${BASH_REMATCH[1]}@${BASH_REMATCH[4]}"
     fi
     : > "$log.out"  # there before the loop below reads it
-    # Every load connection comes from 127.0.0.1, so the per-address cap is lifted here.
-    PGPASSWORD=$password "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --threads $((connections + 16)) \
+    # Every load connection comes from 127.0.0.1, so the per-address cap is lifted here; the plain
+    # updates measure the store, so scores without replays are taken.
+    PGPASSWORD=$password "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --allow-unverified --threads $((connections + 16)) \
         --db-connections "$connections" --max-connections-per-address $((connections * 4)) \
         > "$log.out" 2> "$log.err" &
     pids+=($!)

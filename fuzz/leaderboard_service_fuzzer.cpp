@@ -49,6 +49,7 @@ struct Service {
     Service() : store(lb::OpenStore(fuzz::ScratchDirectory() + "/leaderboard.sqlite", 2)) {
         lb::ServiceConfig config;
         config.logError = [](const std::string& line) { lastLoggedError = line; };
+        config.acceptUnverified = true;  // the updates of the corpus reach the store
         service = std::make_unique<lb::Service>(*store, config, clock);
     }
     lb::ManualClock clock;

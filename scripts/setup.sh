@@ -10,11 +10,51 @@ install_missing() {
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
     done < "$root/scripts/packages.txt"
     ((${#missing[@]})) || return 0
-    echo "Installing: ${missing[*]}"
+    mkdir -p "$root/build"
+    local log="$root/build/setup.log"
+    echo "== Installing ${#missing[@]} Debian packages: ${missing[*]} (log: $log)"
     local sudo=()
     [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    echo "   reading the package lists"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update > "$log" 2>&1 ||
+        { tail -20 "$log"; echo "== Stopped: apt-get update failed; the whole output is in $log"; return 1; }
+    # Each package shows as it is unpacked and set up; everything else goes only to the log.
+    local status="$root/build/.setup-status"
+    { if "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" 2>&1
+      then echo 0 > "$status"; else echo 1 > "$status"; fi; } | tee -a "$log" | { grep --line-buffered -E '^(Unpacking|Setting up) ' || true; } | sed -u 's/^/   /'
+    [[ "$(cat "$status")" == 0 ]] || { tail -20 "$log"; echo "== Stopped: installing the packages failed; the whole output is in $log"; return 1; }
+}
+
+# build_tree_shown DIR LOG [cmake options...] [-- ninja targets...]: build_tree with its whole
+# output in LOG and its steps and progress on the terminal; on a failure, where it stopped, the
+# first errors and the log's path.
+build_tree_shown() {
+    local dir=$1 log=$2
+    shift 2
+    mkdir -p "$dir"
+    echo "== Configuring and building in $dir (log: $log; cmake's own: $dir/configure.log)"
+    local tty=0
+    [[ -t 1 ]] && tty=1
+    # The build's own status, since the pipe's is that of the progress reader.
+    local status="$dir/.build-status"
+    { if build_tree "$dir" "$@" 2>&1; then echo 0 > "$status"; else echo 1 > "$status"; fi; } | tee "$log" | awk -v tty="$tty" '
+        /^\[[0-9]+\/[0-9]+\]/ {
+            split(substr($0, 2, index($0, "]") - 2), step, "/")
+            n = step[1] + 0; total = step[2] + 0; pct = int(100 * n / total)
+            if (tty) { printf "\r   compiling and linking: %d of %d steps (%d%%)", n, total, pct; fflush() }
+            else if (pct >= shown + 10 || n == total) { shown = pct - pct % 10; printf "   compiling and linking: %d of %d steps (%d%%)\n", n, total, pct; fflush() }
+        }
+        END { if (tty && total) printf "\n" }'
+    if [[ "$(cat "$status")" != 0 ]]; then
+        local where
+        where=$(grep -m1 -E '^FAILED: ' "$log" | sed 's/^FAILED: //' || true)
+        [[ -z "$where" ]] && where=$(grep -q 'Configuring incomplete' "$log" && echo "configuring (cmake)" || echo "the build")
+        grep -m8 -E 'error|Error' "$log" | sed 's/^/   /' || tail -20 "$log"
+        echo "== Stopped at: $where"
+        echo "== The whole output is in $log"
+        return 1
+    fi
+    echo "   built"
 }
 
 # build_tree DIR [cmake options...] [-- ninja targets...]   (no targets: everything)

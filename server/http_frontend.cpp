@@ -133,7 +133,7 @@ public:
     Session(Impl& impl, tcp::socket socket, std::string peer)
         : impl_(impl),
           stream_(std::move(socket)),
-          buffer_(impl.options.maxHeaderBytes + impl.options.maxBodyBytes),
+          buffer_(impl.options.maxHeaderBytes + std::max(impl.options.maxBodyBytes, impl.options.maxReplayBodyBytes)),
           peer_(std::move(peer)) {}
     ~Session() { impl_.Release(peer_); }
 
@@ -160,7 +160,8 @@ private:
         deadline_ = SteadyClock::now() + Seconds(options().requestSeconds);
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(options().maxHeaderBytes));
-        parser_->body_limit(options().maxBodyBytes);
+        // The larger limit until the path is known (a length over it fails the header's read).
+        parser_->body_limit(std::max(options().maxBodyBytes, options().maxReplayBodyBytes));
         stream_.expires_at(deadline_);
         http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
             self->OnHeader(ec);
@@ -172,6 +173,12 @@ private:
         const auto& req = parser_->get();
         if (static_cast<size_t>(std::distance(req.begin(), req.end())) > options().maxHeaders)
             return Refuse({431, "headers_too_large", "the request has too many headers"});
+        // Only a statistics update carries a replay; every other request keeps the small limit.
+        if (!req.target().starts_with("/v1/statistics")) {
+            const auto length = parser_->content_length();
+            if (length && *length > options().maxBodyBytes) return Refuse(RefusalFor(http::error::body_limit));
+            parser_->body_limit(options().maxBodyBytes);
+        }
         if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
             return Refuse({400, "bad_request", "the only transfer coding accepted is chunked"});
         if (beast::iequals(req[http::field::expect], "100-continue")) {

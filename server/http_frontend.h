@@ -18,6 +18,7 @@ struct FrontendOptions {
     int threads = 64;     // workers running requests; a request waiting on the database holds one
     int ioThreads = 0;    // event loops; 0: up to 4, one per core
     size_t maxBodyBytes = 4096;
+    size_t maxReplayBodyBytes = 4u << 20;  // a statistics update with the replay of its round
     size_t maxHeaderBytes = 8192;  // request line and headers together
     size_t maxHeaders = 64;
     double requestSeconds = 10;    // from a request's first byte to its last

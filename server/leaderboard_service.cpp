@@ -24,7 +24,7 @@ constexpr int kPurgeBatch = 1000;
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-HttpResponse Reply(const json& body) { return {200, Dump(body), {}}; }
+HttpResponse Reply(const json& body) { return {200, Dump(body), {}, {}}; }
 
 // Board answers are the hottest path: written straight into one string, since the nodes of a
 // JSON tree cost more than the rows. Plain text needs only quotes and backslashes escaped;
@@ -94,6 +94,7 @@ bool IsKind(const json& v, Kind k) {
 struct Field {
     std::string_view name;
     Kind kind;
+    bool optional = false;
 };
 
 // Every field of a request is required and no other is accepted, so a misspelt field is an
@@ -106,6 +107,7 @@ std::optional<HttpResponse> CheckShape(const json& object, const std::vector<Fie
     }
     for (const Field& f : fields) {
         auto it = object.find(f.name);
+        if (it == object.end() && f.optional) continue;
         if (it == object.end()) return Error(400, "missing_field", std::string(what) + " needs \"" + std::string(f.name) + "\"");
         if (!IsKind(*it, f.kind))
             return Error(400, "wrong_type", "\"" + std::string(f.name) + "\" must be " + KindName(f.kind));
@@ -232,7 +234,8 @@ HttpResponse Service::Dispatch(const HttpRequest& request, Admission& admission,
          &Service::Login},
         {"/v1/display-name", true, {{"titleId", Kind::String}, {"displayName", Kind::String}}, false,
          &Service::DisplayName},
-        {"/v1/statistics", true, {{"titleId", Kind::String}, {"statistics", Kind::Array}}, false,
+        {"/v1/statistics", true,
+         {{"titleId", Kind::String}, {"statistics", Kind::Array}, {"replay", Kind::String, true}}, false,
          &Service::UpdateStatistics},
         {"/v1/leaderboard", true,
          {{"titleId", Kind::String}, {"statistic", Kind::String}, {"start", Kind::Integer}, {"maxResults", Kind::Integer}},
@@ -253,7 +256,9 @@ HttpResponse Service::Dispatch(const HttpRequest& request, Admission& admission,
         r.headers.emplace_back("Retry-After", std::to_string(retryAfter));
         return r;
     }
-    if (request.body.size() > config_.maxBodyBytes) return Error(413, "body_too_large", "the request body is too large");
+    const size_t bodyLimit = route->path == "/v1/statistics" ? std::max(config_.maxBodyBytes, config_.maxReplayBodyBytes)
+                                                              : config_.maxBodyBytes;
+    if (request.body.size() > bodyLimit) return Error(413, "body_too_large", "the request body is too large");
     if (!IsJsonMediaType(request.Header("Content-Type")))
         return Error(415, "unsupported_media_type", "send the body as application/json");
 
@@ -330,7 +335,26 @@ HttpResponse Service::UpdateStatistics(const Call& call) {
         if (!value) return Error(400, "value_out_of_range", "a statistic value must be 0 to 999999999");
         updates.push_back({name, *value});
     }
-    const std::vector<int64_t> kept = store_.UpdateStatistics(call.playerId, updates);
+    std::vector<int64_t> kept;
+    const auto replay = call.body.find("replay");
+    if (replay != call.body.end()) {
+        if (updates.size() != 1 || updates[0].name != config_.statistics.front())
+            return Error(400, "invalid_statistics", "a replay goes with the one score it reached");
+        if (!config_.verifyReplay) return Error(400, "replay_not_accepted", "this service does not check replays");
+        const ReplayVerdict verdict = config_.verifyReplay(replay->get_ref<const std::string&>(), updates[0].value);
+        if (!verdict.accepted) {
+            HttpResponse r = Error(verdict.status, verdict.code, verdict.message);
+            if (verdict.retryAfterSeconds > 0) r.headers.emplace_back("Retry-After", std::to_string(verdict.retryAfterSeconds));
+            return r;
+        }
+        std::optional<std::vector<int64_t>> verified = store_.UpdateVerifiedStatistics(call.playerId, updates, verdict.digest);
+        if (!verified) return Error(409, "replay_already_used", "this replay has been sent before");
+        kept = std::move(*verified);
+    } else {
+        if (!config_.acceptUnverified)
+            return Error(400, "replay_required", "send the replay of the round that reached the score");
+        kept = store_.UpdateStatistics(call.playerId, updates);
+    }
     for (const StatisticUpdate& u : updates) boards_.Invalidate(u.name);
     // Never an answer for a value the store did not say it kept.
     if (kept.size() != updates.size()) throw StoreError("the store answered " + std::to_string(kept.size()) +
@@ -365,9 +389,9 @@ HttpResponse Service::FetchLeaderboard(const Call& call) {
         return body;
     };
     const int n = static_cast<int>(*count);
-    if (auto cached = boards_.CachedAnswer(statistic, *start, n, render)) return {200, std::move(*cached), {}};
+    if (auto cached = boards_.CachedAnswer(statistic, *start, n, render)) return {200, std::move(*cached), {}, {}};
     if (call.atOnce) throw NeedsStore{};
-    return {200, render(boards_.Fetch(store_, statistic, *start, n), *start), {}};
+    return {200, render(boards_.Fetch(store_, statistic, *start, n), *start), {}, {}};
 }
 
 bool Service::IsKnownStatistic(const std::string& name) const {

@@ -12,6 +12,7 @@
 #include "clock.h"
 #include "http_message.h"
 #include "rate_limiter.h"
+#include "replay_verdict.h"
 #include "session_cache.h"
 #include "store.h"
 #include "throttled_log.h"
@@ -34,6 +35,12 @@ struct ServiceConfig {
     size_t rateLimitNetworks = 100'000;  // buckets kept; the one used longest ago goes first
     size_t maxBodyBytes = 4096;
     double boardCacheSeconds = 1.0;  // 0: every fetch reads the database
+    // A statistics update carries the replay of the round that reached it, and this plays it
+    // again (replay_verifier.h). Without a verifier every upload with a replay is refused.
+    std::function<ReplayVerdict(const std::string& replay, int64_t claimedScore)> verifyReplay;
+    // A private board may take scores without a replay; then any number typed in is ranked.
+    bool acceptUnverified = false;
+    size_t maxReplayBodyBytes = 4u << 20;  // a statistics update with its replay
     // Where failures of the service itself are reported. Never receives tickets or custom ids.
     std::function<void(const std::string&)> logError;
 };

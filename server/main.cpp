@@ -9,12 +9,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "client_address.h"
 #include "clock.h"
 #include "http_frontend.h"
+#include "replay_verifier.h"
 #include "leaderboard_service.h"
 #include "store.h"
 
@@ -89,7 +91,24 @@ int main(int argc, char** argv) {
                    "address of a reverse proxy whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--allow-origin", frontend.allowedOrigins,
                    "web origin (https://host[:port]) whose pages may call the service (repeatable)");
+    lb::ReplayVerifierOptions verifier;
+    app.add_option("--replay-worker", verifier.workerPath,
+                   "the bolubo-replay-worker that plays uploaded rounds (default: beside this program)");
+    app.add_option("--replay-workers", verifier.workers, "rounds played again at once; more are answered 503")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--replay-cpu-seconds", verifier.cpuSeconds, "CPU seconds a replayed round may take")
+        ->check(CLI::Range(1, 3600));
+    app.add_option("--replay-memory-bytes", verifier.memoryBytes, "memory a replayed round may use, in bytes")
+        ->check(CLI::Range(size_t{16} << 20, size_t{1} << 40));
+    app.add_option("--replay-wall-seconds", verifier.wallSeconds, "seconds a replayed round may take")
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_flag("--allow-unverified", config.acceptUnverified,
+                 "rank scores sent without a replay (a private board: any number sent is ranked)");
     CLI11_PARSE(app, argc, argv);
+    if (verifier.workerPath.empty()) {
+        std::error_code ec;
+        verifier.workerPath = (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "bolubo-replay-worker").string();
+    }
     // stdout carries only the "listening on" line; the log goes to stderr.
     spdlog::set_default_logger(spdlog::stderr_color_mt("bolubo-leaderboard"));
 
@@ -147,8 +166,11 @@ int main(int argc, char** argv) {
     const std::string where = lb::IsPostgresSpec(db) ? std::string("postgresql") : "sqlite " + db;
 
     lb::SystemClock clock;
+    lb::ReplayVerifier replays(verifier);
+    config.verifyReplay = [&replays](const std::string& replay, int64_t claimed) { return replays.Verify(replay, claimed); };
     lb::Service service(*store, config, clock);
     frontend.maxBodyBytes = config.maxBodyBytes;
+    frontend.maxReplayBodyBytes = config.maxReplayBodyBytes;
     lb::HttpFrontend server(service, frontend);
     int bound = 0;
     try {

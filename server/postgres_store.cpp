@@ -41,6 +41,9 @@ CREATE TABLE IF NOT EXISTS statistics (
 CREATE INDEX IF NOT EXISTS statistics_board ON statistics(name, value DESC, reached_seq);
 CREATE INDEX IF NOT EXISTS statistics_reach ON statistics(name, reached_seq);
 CREATE SEQUENCE IF NOT EXISTS statistic_reach_seq;
+CREATE TABLE IF NOT EXISTS replays (
+    digest TEXT PRIMARY KEY,
+    player_id TEXT NOT NULL REFERENCES players(player_id));
 SELECT pg_advisory_unlock(826457001);
 )sql";
 
@@ -65,6 +68,8 @@ constexpr Sql kRemoveExpired{"remove_expired",
 constexpr Sql kSetName{"set_name",
     "UPDATE players SET display_name = $2, name_skeleton = $3 WHERE player_id = $1 AND NOT EXISTS "
     "(SELECT 1 FROM players o WHERE o.name_skeleton = $3 AND o.player_id <> $1) RETURNING 1", 3};
+constexpr Sql kClaimReplay{"claim_replay",
+    "INSERT INTO replays (digest, player_id) VALUES ($1, $2) ON CONFLICT DO NOTHING RETURNING 1", 2};
 // One statement keeps the best value and answers it: the upsert's row when it rose, else the
 // stored one. Concurrent updates of one player serialise on the row lock.
 constexpr Sql kKeepStatistic{"keep_statistic",
@@ -391,11 +396,27 @@ public:
 
     std::vector<int64_t> UpdateStatistics(const std::string& playerId,
                                           const std::vector<StatisticUpdate>& updates) override {
+        return *Update(playerId, updates, nullptr);
+    }
+
+    std::optional<std::vector<int64_t>> UpdateVerifiedStatistics(const std::string& playerId,
+                                                                 const std::vector<StatisticUpdate>& updates,
+                                                                 const std::string& replayDigest) override {
+        return Update(playerId, updates, &replayDigest);
+    }
+
+    // With a replay digest the digest is claimed in the same transaction; nullopt when taken.
+    std::optional<std::vector<int64_t>> Update(const std::string& playerId, const std::vector<StatisticUpdate>& updates,
+                                               const std::string* replayDigest) {
         auto c = pool_.Acquire();
         std::vector<std::pair<int64_t, int64_t>> kept;
         {
             std::optional<Transaction> t;
-            if (updates.size() > 1) t.emplace(*c);
+            if (updates.size() > 1 || replayDigest) t.emplace(*c);
+            if (replayDigest) {
+                Result claim = c->Run(kClaimReplay, std::array{*replayDigest, playerId});
+                if (PQntuples(claim.get()) == 0) return std::nullopt;  // the transaction rolls back
+            }
             for (const StatisticUpdate& u : updates) {
                 Result r = c->Run(kKeepStatistic, std::array{playerId, u.name, std::to_string(u.value)});
                 // A row created by a concurrent first update is not in this statement's snapshot.

@@ -37,3 +37,11 @@ target_link_libraries(bolubo_leaderboard_http PUBLIC bolubo_leaderboard_core PRI
 
 add_executable(bolubo-leaderboard ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(bolubo-leaderboard PRIVATE bolubo_leaderboard_http CLI11::CLI11 spdlog::spdlog)
+
+# Uploaded rounds are played again: the checks and the pool of workers (with the game's replay
+# decoder), and the worker, which is the game's own code on the headless backend.
+add_library(bolubo_replay_verifier STATIC ${CMAKE_CURRENT_LIST_DIR}/replay_verifier.cpp)
+target_link_libraries(bolubo_replay_verifier PUBLIC bolubo_leaderboard_core PRIVATE bolubo_game)
+add_executable(bolubo-replay-worker ${CMAKE_CURRENT_LIST_DIR}/replay_worker_main.cpp)
+target_link_libraries(bolubo-replay-worker PRIVATE bolubo_app)
+target_link_libraries(bolubo-leaderboard PRIVATE bolubo_replay_verifier)

@@ -37,6 +37,9 @@ CREATE INDEX IF NOT EXISTS statistics_board ON statistics(name, value DESC, reac
 CREATE INDEX IF NOT EXISTS statistics_reach ON statistics(name, reached_seq);
 CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO counters(name, value) VALUES ('reach', 0);
+CREATE TABLE IF NOT EXISTS replays (
+    digest TEXT PRIMARY KEY,
+    player_id TEXT NOT NULL REFERENCES players(player_id));
 )sql";
 // Databases made before names had look-alike skeletons gain the column; their old names have
 // none until they are set again.
@@ -60,6 +63,8 @@ constexpr const char* kNextReach = "UPDATE counters SET value = value + 1 WHERE 
 constexpr const char* kKeepStatistic =
     "INSERT INTO statistics (player_id, name, value, reached_seq) VALUES (?1, ?2, ?3, ?4) "
     "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, reached_seq = excluded.reached_seq";
+constexpr const char* kClaimReplay =
+    "INSERT INTO replays (digest, player_id) VALUES (?1, ?2) ON CONFLICT DO NOTHING RETURNING 1";
 constexpr const char* kBoard =
     "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 "
@@ -192,6 +197,28 @@ public:
             kept.clear();
             for (const StatisticUpdate& u : updates) kept.push_back(Keep(c, playerId, u));
         });
+        std::vector<int64_t> values;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i].second > 0) ranks_.Board(updates[i].name).Apply(playerId, {kept[i].first, kept[i].second});
+            values.push_back(kept[i].first);
+        }
+        return values;
+    }
+
+    std::optional<std::vector<int64_t>> UpdateVerifiedStatistics(const std::string& playerId,
+                                                                 const std::vector<StatisticUpdate>& updates,
+                                                                 const std::string& replayDigest) override {
+        std::vector<std::pair<int64_t, int64_t>> kept;
+        bool claimed = false;
+        writer_->Run([&](Connection& c) {
+            kept.clear();
+            Statement claim(c, kClaimReplay);
+            claim.Bind(1, replayDigest).Bind(2, playerId);
+            claimed = claim.Step();
+            if (!claimed) return;
+            for (const StatisticUpdate& u : updates) kept.push_back(Keep(c, playerId, u));
+        });
+        if (!claimed) return std::nullopt;
         std::vector<int64_t> values;
         for (size_t i = 0; i < kept.size(); ++i) {
             if (kept[i].second > 0) ranks_.Board(updates[i].name).Apply(playerId, {kept[i].first, kept[i].second});

@@ -78,6 +78,13 @@ public:
     virtual std::vector<int64_t> UpdateStatistics(const std::string& playerId,
                                                   const std::vector<StatisticUpdate>& updates) = 0;
 
+    // The same, for updates that come with the replay that reached them: the replay's digest is
+    // recorded with them in one transaction, and nothing is kept (nullopt) when any player's
+    // update has used that replay already.
+    virtual std::optional<std::vector<int64_t>> UpdateVerifiedStatistics(const std::string& playerId,
+                                                                         const std::vector<StatisticUpdate>& updates,
+                                                                         const std::string& replayDigest) = 0;
+
     // Rows of a statistic from a 0-based position: higher value first, then who reached it first.
     // Any depth costs about the same: deep positions are found from a rank index.
     virtual std::vector<BoardRow> FetchBoard(const std::string& statistic, int64_t start, int count) = 0;

@@ -29,3 +29,10 @@ gtest_discover_tests(test_server DISCOVERY_MODE PRE_TEST PROPERTIES
 add_test(NAME server_behind_nginx
   COMMAND bash ${PROJECT_SOURCE_DIR}/server/deploy/try_nginx.sh $<TARGET_FILE:bolubo-leaderboard>)
 set_tests_properties(server_behind_nginx PROPERTIES LABELS server TIMEOUT 120)
+
+# A bot's round from the title, sent from the score screen with its replay and played again by
+# the service; forged uploads refused; workers stopped at their limits.
+add_test(NAME server_verified_upload
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/server/verified_upload.py
+          $<TARGET_FILE:bolubo> $<TARGET_FILE:bolubo-leaderboard> $<TARGET_FILE:bolubo-replay-worker>)
+set_tests_properties(server_verified_upload PROPERTIES LABELS server TIMEOUT 300)

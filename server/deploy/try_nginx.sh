@@ -2,7 +2,8 @@
 # Runs the sample deployment on loopback and checks it: two bolubo-leaderboard processes on one
 # throw-away PostgreSQL cluster behind nginx with nginx.conf. A player logs in, sends a score
 # and reads the board through the proxy from both processes; a client's own X-Forwarded-For
-# does not get it past the rate limit; the proxy's refusals are JSON.
+# does not get it past the rate limit; the proxy's refusals are JSON. The processes take scores
+# without replays here (the checks are about the proxy; replays are checked elsewhere).
 #   server/deploy/try_nginx.sh PATH/TO/bolubo-leaderboard
 # Exits 0 when every check holds; prints what failed otherwise.
 set -euo pipefail
@@ -41,7 +42,7 @@ ports=()
 for name in a b; do
     : > "$state/service-$name.out"  # there before the loop below reads it
     "$server" --listen 127.0.0.1:0 --db "$db" --db-password-file "$password_file" --db-connections 4 \
-        --trusted-proxy 127.0.0.1 --rate-limit 1 --rate-burst 4 --board-cache 0 \
+        --trusted-proxy 127.0.0.1 --rate-limit 1 --rate-burst 4 --board-cache 0 --allow-unverified \
         > "$state/service-$name.out" 2> "$state/service-$name.err" &
     pids+=($!)
     port=""

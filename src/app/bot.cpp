@@ -6,6 +6,7 @@
 #include "input/player_controller.h"
 #include "input/player_controller_one.h"
 #include "input/player_controller_two.h"
+#include "online/my_score_manager.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -31,7 +32,8 @@ int PoinCode(const engine::GameObject* g) { return g ? FieldData::CodeFromName(g
 
 }  // namespace
 
-Bot::Bot(float skill, uint32_t seed) : skill_(skill), rng_(seed ^ 0x9e3779b9u) {}
+Bot::Bot(float skill, uint32_t seed, std::string sendName)
+    : skill_(skill), rng_(seed ^ 0x9e3779b9u), sendName_(std::move(sendName)) {}
 
 float Bot::Draw() { return static_cast<float>(rng_() >> 8) / 16777216.0f; }
 
@@ -65,6 +67,7 @@ engine::InputFrame Bot::Next() {
 void Bot::Plan() {
     const engine::Scene* scene = engine::SceneManager::activeScene();
     if (scene && scene->name() == GameData::Scene_Main) PlanRound();
+    else if (scene && scene->name() == GameData::Scene_Score && !sendName_.empty()) PlanScoreScreen();
     else PlanMenu();
 }
 
@@ -98,6 +101,11 @@ void Bot::PlanRound() {
     if (!game) return Wait(1);
     switch (game->state()) {
         case GAME_STATE::OVER:
+            // The pop-up's score button leads to the score screen once the pop-up stands.
+            if (!sendName_.empty()) {
+                if (!TapButtonNamed("ScoreButton")) Wait(5);
+                return;
+            }
             if (overSince_ < 0) overSince_ = engine::Time::frameCount();
             if (engine::Time::frameCount() - overSince_ >= kRoundOverFrames) roundOver_ = true;
             return Wait(1);
@@ -220,6 +228,25 @@ void Bot::ThrowAt(int column) {
     pending_.push_back(up);
     lastPointer_ = up.pointer;
     Wait(4);
+}
+
+// Send, a name (typed into the field, as the keyboard would), OK; then the answer's dialog.
+void Bot::PlanScoreScreen() {
+    if (TapButtonNamed("OKButton")) {
+        if (nameSent_) roundOver_ = true;
+        return;
+    }
+    if (nameSent_) return Wait(5);
+    if (TapButtonNamed("SendScoreButton")) return;
+    MyScoreManager* manager = MyScoreManager::TryInstance();
+    engine::InputField* field = manager ? manager->m_nameText.get() : nullptr;
+    engine::GameObject* ok = engine::GameObject::Find("InputNameOKButton");
+    if (field && ok && ok->activeInHierarchy()) {
+        field->text = sendName_;
+        if (TapButtonNamed("InputNameOKButton")) nameSent_ = true;
+        return;
+    }
+    Wait(5);
 }
 
 void Bot::PlanMenu() {

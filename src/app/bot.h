@@ -17,7 +17,9 @@ namespace bolubo::app {
 
 class Bot {
 public:
-    Bot(float skill, uint32_t seed);
+    // With a name, the bot goes on from the game-over pop-up to the score screen and sends its
+    // high score under that name; its run is over once the service's answer has been shown.
+    Bot(float skill, uint32_t seed, std::string sendName = {});
     // The input of the next frame.
     engine::InputFrame Next();
     // True once the bot's round has ended (the game-over pop-up stands).
@@ -28,6 +30,7 @@ private:
     void PlanRound();
     void PlanAim();
     void PlanMenu();
+    void PlanScoreScreen();
     bool TapButtonNamed(const char* name);
     bool TapButtonWithText(const char* text);
     void Tap(engine::Vec2 screen, int holdFrames = 1);
@@ -51,6 +54,8 @@ private:
     engine::Ref<engine::GameObject> heldPoin_;
     std::string menuScene_;
     size_t menuStep_ = 0;
+    std::string sendName_;
+    bool nameSent_ = false;
 };
 
 }  // namespace bolubo::app

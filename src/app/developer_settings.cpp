@@ -33,6 +33,7 @@ constexpr WholeRange kRanges[] = {
     {"level", &LaunchOptions::level, UserData::MIN_LEVEL_INDEX, UserData::MAX_LEVEL_INDEX},
     {"width", &LaunchOptions::width, kMinFieldWidth, kMaxFieldWidth},
     {"frames", &LaunchOptions::frames, 1, std::numeric_limits<long long>::max()},
+    {"field hash interval", &LaunchOptions::fieldHashes, 1, std::numeric_limits<long long>::max()},
 };
 
 std::string OutOfRange(const char* name, long long value, long long lo, long long hi) {

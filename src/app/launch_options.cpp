@@ -10,8 +10,12 @@
 namespace bolubo::app {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
-    CLI::App cli{"Bolubo Puzzle"};
-    cli.set_version_flag("--version", BOLUBO_VERSION);
+    CLI::App cli{"Bolubo Puzzle: throw coloured poins up into the mass; four of a colour clear.", "bolubo"};
+    cli.set_version_flag("-V,--version", std::string("bolubo ") + BOLUBO_VERSION, "print the version and exit");
+    cli.set_help_flag("-h,--help", "print this help and exit");
+    cli.footer("Without options the game opens its window. Deployment settings (leaderboard, pages, mail) come from\n"
+               "--settings FILE, else " BOLUBO_SYSTEM_SETTINGS " when it exists. The save file lives in\n"
+               "~/.local/share/Bolubo/BoluboPuzzle/ unless --data-dir says otherwise. See bolubo(6).");
 
     const std::map<std::string, THROW_TYPE> throws{{"one", THROW_TYPE::ONE}, {"two", THROW_TYPE::TWO}};
     const std::map<std::string, INPUT_TYPE> inputs{{"tap", INPUT_TYPE::TAP}, {"flick", INPUT_TYPE::FLICK}};
@@ -28,23 +32,27 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     bool ads = true;
     long long level = 0, width = 0, frames = 0;
     auto* throwOpt = cli.add_option("--throw", throwType, "single poin or joined pair: one|two")
-                         ->transform(CLI::CheckedTransformer(throws, CLI::ignore_case));
+                         ->transform(CLI::CheckedTransformer(throws, CLI::ignore_case).description(""))->type_name("one|two");
     auto* inputOpt = cli.add_option("--input", inputType, "aiming: tap|flick")
-                         ->transform(CLI::CheckedTransformer(inputs, CLI::ignore_case));
+                         ->transform(CLI::CheckedTransformer(inputs, CLI::ignore_case).description(""))->type_name("tap|flick");
     auto* levelOpt = cli.add_option("--level", level, "starting level index (0..199)");
     auto* widthOpt = cli.add_option("--width", width, "field width in columns (8..12)");
-    auto* adsOpt = cli.add_option("--ads", ads, "advertisements: on|off")->transform(CLI::CheckedTransformer(onOff, CLI::ignore_case));
+    auto* adsOpt = cli.add_option("--ads", ads, "advertisements: on|off")->transform(CLI::CheckedTransformer(onOff, CLI::ignore_case).description(""))->type_name("on|off");
     auto* modeOpt = cli.add_option("--mode", mode, "mode: score_attack|normal|expert")
-                        ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+                        ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case).description(""))->type_name("score_attack|normal|expert");
     auto* languageOpt = cli.add_option("--language", language, "language of the texts: ja|en (default: the saved choice, else the system's; Japanese without a window)")
-                            ->transform(CLI::CheckedTransformer(languages, CLI::ignore_case));
+                            ->transform(CLI::CheckedTransformer(languages, CLI::ignore_case).description(""))->type_name("ja|en");
     cli.add_option("--scene", o.scene, "first scene (e.g. 07_Main); default: the start-up sequence");
     auto* seedOpt = cli.add_option("--seed", o.seed, "random seed");
 
     cli.add_flag("--headless", o.headless, "run without a window; print a JSON summary at the end");
     cli.add_flag("--bot", o.bot, "let the built-in player play");
     cli.add_option("--bot-skill", o.botSkill, "bot skill, 0 (random) .. 1 (best)");
+    cli.add_option("--bot-send-score", o.botSendScore,
+                   "after its score-attack round the bot sends the high score from the score screen under NAME");
     auto* framesOpt = cli.add_option("--frames", frames, "stop after N frames");
+    long long fieldHashes = 0;
+    auto* hashesOpt = cli.add_option("--field-hashes", fieldHashes, "add a hash of the field every N frames to the summary");
     cli.add_option("--record", o.record, "write seed, settings and per-frame input to FILE");
     cli.add_option("--replay", o.replay, "play back a recorded FILE")->check(CLI::ExistingFile);
     cli.add_option("--settings", o.settingsFile, "deployment settings file (TOML)")->check(CLI::ExistingFile);
@@ -72,6 +80,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     if (*adsOpt) o.ads = ads;
     if (*modeOpt) o.mode = mode;
     if (*framesOpt) o.frames = frames;
+    if (*hashesOpt) o.fieldHashes = fieldHashes;
     if (*languageOpt) o.language = language;
     o.seedGiven = static_cast<bool>(*seedOpt);
     if (auto err = CheckRunSettings(o); !err.empty()) {

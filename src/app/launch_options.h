@@ -28,6 +28,7 @@ struct LaunchOptions {
     bool headless = false;
     bool bot = false;
     float botSkill = 1.0f;      // 0: plays at random and loses quickly; 1: plays its best
+    std::string botSendScore;   // after the round the bot sends its high score under this name
     std::optional<long long> frames;  // stop after this many frames; none: the driver's default
     std::string record;         // write the run's input here
     std::string replay;         // play this input back
@@ -38,6 +39,7 @@ struct LaunchOptions {
     bool fast = false;          // window: step as fast as possible (tours of replays and the bot)
     bool listButtons = false;   // name every button on screen in the summary
     bool events = false;        // list the frames of chains, blasts, level-ups and game over
+    std::optional<long long> fieldHashes;  // add a hash of the field every this many frames
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool verbose = false;

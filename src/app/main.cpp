@@ -1,4 +1,5 @@
 // `bolubo`: the game. With --headless it runs without a window.
+#include <filesystem>
 #include <iostream>
 
 #include "app/headless_driver.h"
@@ -12,7 +13,12 @@ int main(int argc, char** argv) {
     using namespace bolubo;
     app::LaunchOptions options;
     if (auto exitCode = app::ParseCommandLine(argc, argv, options)) return *exitCode;
+    // An installed game takes its deployment settings from the system's settings file.
+    std::error_code ec;
+    if (options.settingsFile.empty() && std::filesystem::is_regular_file(BOLUBO_SYSTEM_SETTINGS, ec))
+        options.settingsFile = BOLUBO_SYSTEM_SETTINGS;
     if (!options.settingsFile.empty()) {
+        if (options.verbose) std::cerr << "bolubo: settings from " << options.settingsFile << '\n';
         if (auto err = app::LoadSettingsFile(options.settingsFile, GameData::Settings()); !err.empty()) {
             std::cerr << "bolubo: " << err << '\n';
             return app::kExitBadInput;

@@ -2,6 +2,7 @@
 // Replays: the seed, the settings and the input of every frame of a run, so that a run (a bug
 // report, a bot's round) can be played again to the same result.
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ constexpr float kReplayWidth = 1080, kReplayHeight = 1920;
 struct Replay {
     LaunchOptions settings;              // seed and developer settings of the run
     std::vector<engine::InputFrame> frames;
+    // The input of the frame before the first, when the replay begins inside a run (a kept
+    // round): what was held then is not a new press on the first frame.
+    std::optional<engine::InputFrame> before;
 };
 
 // Text format, documented in the README. Returns an error text, or empty. A replay must hold a

@@ -13,6 +13,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/internal/engine.h"
+#include "platform/internal/input.h"
 #include "rules/game_data.h"
 
 namespace bolubo::app {
@@ -43,12 +44,14 @@ struct Run::State {
     LaunchOptions options;
     Replay replay;
     bool replaying = false;
+    bool replayGiven = false;
     size_t replayed = 0;
     ReplayRecorder recorder;
     RunEvents events;
     std::optional<Bot> bot;
     std::optional<StallWatch> stall;
     std::optional<long long> limit;
+    std::vector<std::string> fieldHashes;
     long long ran = 0;
     bool started = false, over = false, finished = false;
     int exitCode = kExitOk;
@@ -59,6 +62,12 @@ Run::~Run() = default;
 
 const LaunchOptions& Run::options() const { return s_->options; }
 
+void Run::UseReplay(Replay replay) {
+    s_->replay = std::move(replay);
+    s_->replayGiven = true;
+    UseRecordedSettings(s_->replay, s_->options);
+}
+
 std::optional<int> Run::Prepare() {
     LaunchOptions& o = s_->options;
     auto fail = [this](const std::string& why) {
@@ -67,8 +76,8 @@ std::optional<int> Run::Prepare() {
         return s_->exitCode = kExitBadInput;
     };
     if (auto err = CheckRunSettings(o); !err.empty()) return fail(err);
-    s_->replaying = !o.replay.empty();
-    if (s_->replaying) {
+    s_->replaying = s_->replayGiven || !o.replay.empty();
+    if (s_->replaying && !s_->replayGiven) {
         if (auto err = ReadReplay(o.replay, s_->replay); !err.empty()) return fail(err);
         UseRecordedSettings(s_->replay, o);
     }
@@ -97,10 +106,11 @@ std::optional<int> Run::Start(Driver& driver) {
         const std::string first = o.scene.empty() ? GameData::Scene_Splash : o.scene;
         if (!engine::SceneManager::IsRegistered(first)) return fail("no scene named " + first, kExitBadInput);
         engine::Runtime::Boot(first);
+        if (s_->replaying && s_->replay.before) engine::AdvanceInput(ToScreen(*s_->replay.before));
     } catch (const std::exception& e) {
         return fail(std::string("start-up failed: ") + e.what(), kExitDriverFailed);
     }
-    if (o.bot && !s_->replaying) s_->bot.emplace(o.botSkill, static_cast<uint32_t>(o.seed));
+    if (o.bot && !s_->replaying) s_->bot.emplace(o.botSkill, static_cast<uint32_t>(o.seed), o.botSendScore);
     s_->stall.emplace(o, s_->bot.has_value());
     s_->limit = o.frames ? o.frames : driver.defaultFrameLimit();
     s_->started = true;
@@ -138,6 +148,7 @@ bool Run::Frame(const engine::InputFrame& live, bool draw) {
         return true;
     }
     if (s.options.events) s.events.Watch(engine::Time::frameCount());
+    if (s.options.fieldHashes && s.ran % *s.options.fieldHashes == 0) s.fieldHashes.push_back(FieldHash());
     if (s.options.checkInvariants) {
         if (auto problems = CheckInvariants(); !problems.empty()) {
             for (const auto& p : problems) std::cerr << "bolubo: frame " << engine::Time::frameCount() << ": " << p << '\n';
@@ -155,8 +166,9 @@ int Run::Finish() {
     s.over = true;
     std::string summary;
     if (s.started && s.exitCode != kExitInvariant)
-        summary = HeadlessSummaryJson(s.ran, static_cast<uint32_t>(s.options.seed), s.options.listButtons,
-                                      s.options.events ? &s.events.events() : nullptr);
+        summary = HeadlessSummaryJson(s.ran, static_cast<uint32_t>(s.options.seed),
+                                      {s.options.listButtons, s.options.events ? &s.events.events() : nullptr,
+                                       s.options.fieldHashes ? &s.fieldHashes : nullptr});
     if (auto err = s.recorder.Close(); !err.empty()) {
         std::cerr << "bolubo: " << err << '\n';
         if (s.exitCode == kExitOk) s.exitCode = kExitBadInput;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/launch_options.h"
+#include "app/replay_file.h"
 #include "platform/input.h"
 
 namespace bolubo::app {
@@ -48,6 +49,8 @@ public:
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
+    // Plays this replay instead of reading one from options.replay (the replay verifier).
+    void UseReplay(Replay replay);
     // Reads the replay and checks the settings, before anything opens. An exit code when the
     // run cannot go ahead (with the reason on stderr).
     std::optional<int> Prepare();

@@ -1,5 +1,8 @@
 #include "app/summary.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
@@ -29,7 +32,25 @@ char CellChar(int code) {
     return '?';
 }
 
-std::string HeadlessSummaryJson(long long frames, unsigned seed, bool listButtons, const RunEventList* events) {
+std::string FieldHash() {
+    const Grid<int>& grid = FieldData::Field();
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](int value) {
+        for (int byte = 0; byte < 4; ++byte) {
+            h ^= static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * byte));
+            h *= 1099511628211ull;
+        }
+    };
+    mix(grid.rows());
+    mix(grid.cols());
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid.cols(); ++c) mix(grid(r, c));
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+std::string HeadlessSummaryJson(long long frames, unsigned seed, const SummaryExtras& extras) {
     nlohmann::ordered_json j;
     j["frames"] = frames;
     j["seed"] = seed;
@@ -56,7 +77,7 @@ std::string HeadlessSummaryJson(long long frames, unsigned seed, bool listButton
         rows.push_back(row);
     }
     j["field"] = rows;
-    if (listButtons) {
+    if (extras.listButtons) {
         // Screen centres (pixels, lower left origin) of the buttons a player could press now;
         // scripted tours build their replays from them.
         nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
@@ -69,11 +90,12 @@ std::string HeadlessSummaryJson(long long frames, unsigned seed, bool listButton
         }
         j["buttons"] = buttons;
     }
-    if (events) {
+    if (extras.events) {
         auto list = nlohmann::ordered_json::array();
-        for (const auto& [frame, kind] : *events) list.push_back({frame, kind});
+        for (const auto& [frame, kind] : *extras.events) list.push_back({frame, kind});
         j["events"] = list;
     }
+    if (extras.fieldHashes) j["field_hashes"] = *extras.fieldHashes;
     return j.dump();
 }
 

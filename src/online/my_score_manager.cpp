@@ -1,5 +1,6 @@
 #include "online/my_score_manager.h"
 
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "rules/game_data.h"
 #include "shell/camera_controller.h"
 #include "shell/message_box_manager.h"
+#include "shell/round_recorder.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"
 #include "shell/scene_fade_manager.h"
@@ -265,9 +267,18 @@ void MyScoreManager::UpdateUserName() {
 }
 
 void MyScoreManager::UpdatePlayerStatistics() {
+    const int highScore = SaveData::GetInt(SaveKey::HighScore, 0);
+    // The service ranks only a score it has seen played; a high score kept before rounds were
+    // recorded cannot be sent, and the player is told so instead of an error.
+    std::optional<std::string> replay = RoundRecorder::BestFor(highScore);
+    if (!replay) {
+        engine::LogWarning("ハイスコア " + std::to_string(highScore) + " のリプレイがないため送信しません");
+        TellNoReplay();
+        return;
+    }
     engine::LogInfo("スコア(統計情報)の更新開始");
-    m_service->UpdateStatistics(
-        {{RANKING_NAME, SaveData::GetInt(SaveKey::HighScore, 0)}},
+    m_service->UpdateStatisticsWithReplay(
+        {{RANKING_NAME, highScore}}, std::move(*replay),
         [this] {
             engine::LogInfo("スコア(統計情報)の更新が成功しました");
             StartTask(UpdateRanking());
@@ -277,6 +288,22 @@ void MyScoreManager::UpdatePlayerStatistics() {
             engine::LogError("スコア(統計情報)更新に失敗しました\n" + error.report);
         },
         engine::Ref<engine::Object>(this));
+}
+
+void MyScoreManager::TellNoReplay() {
+    engine::Ref<MyScoreManager> self(this);
+    auto backToList = [self] {
+        MyScoreManager* manager = self.get();
+        if (!manager) return;
+        SetShown(manager->m_enterYourName, false);
+        SetShown(manager->m_returnTitleButton, true);
+        manager->m_isInputName = false;
+    };
+    if (MessageBoxManager* box = MessageBoxManager::Create()) {
+        box->Initialize_OK(engine::Tr(NO_REPLAY_MESSAGE), backToList);
+    } else {
+        backToList();
+    }
 }
 
 engine::Task MyScoreManager::UpdateRanking() {

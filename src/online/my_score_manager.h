@@ -26,6 +26,7 @@ public:
     static constexpr engine::TextId ERROR_MESSAGE = engine::TextId::OnlineError;
     static constexpr engine::TextId UNRANKED_MESSAGE = engine::TextId::Unranked;
     static constexpr engine::TextId RANKED_MESSAGE = engine::TextId::RankedAs;  // {0}: the rank
+    static constexpr engine::TextId NO_REPLAY_MESSAGE = engine::TextId::HighScoreWithoutReplay;
 
     engine::Ref<engine::InputField> m_nameText;
     engine::Ref<engine::Text> m_rankText;   // labels of the own panel; their words live in the scene
@@ -75,6 +76,7 @@ private:
     void OnGetLeaderboard(const std::vector<engine::LeaderboardEntry>& entries);
     void UpdateUserName();
     void UpdatePlayerStatistics();
+    void TellNoReplay();
     engine::Task UpdateRanking();
     engine::Task ShowRanking(std::vector<engine::LeaderboardEntry> entries, uint64_t generation);
     void AddRow(const engine::LeaderboardEntry& entry);

@@ -59,6 +59,9 @@ struct ObjectTable {
 };
 extern ObjectTable g_objectTable;
 
+// Reports the use of a reference to an object that is gone, and stops the program.
+[[noreturn]] void DeadReference(const char* type);
+
 inline Object* ResolveObject(uint32_t slot, uint32_t generation) {
     if (slot == 0 || slot >= g_objectTable.size) return nullptr;
     const ObjectSlot& s = g_objectTable.slots[slot];
@@ -78,14 +81,22 @@ public:
     Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
     T* get() const { return static_cast<T*>(ResolveObject(slot_, gen_)); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // A debug build stops at a reference whose object is gone instead of reading through null.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() { slot_ = 0; gen_ = 0; }
 
 private:
+    T* Checked() const {
+        T* p = get();
+#ifndef NDEBUG
+        if (!p) DeadReference(typeid(T).name());
+#endif
+        return p;
+    }
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
 };

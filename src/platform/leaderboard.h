@@ -51,6 +51,7 @@ struct LeaderboardRequest {
     bool createAccount = false;   // Login
     std::string displayName;      // DisplayName
     std::vector<StatisticValue> statistics;  // UpdateStatistics
+    std::string replay;           // UpdateStatistics: the round that reached the score, when sent
     std::string statisticName;    // FetchLeaderboard
     int startPosition = 0;        // FetchLeaderboard
     int maxResults = 100;         // FetchLeaderboard
@@ -89,6 +90,10 @@ public:
                         Ref<Object> owner = {});
     void UpdateStatistics(std::vector<StatisticValue> statistics, UpdateDone done, Failed failed,
                           Ref<Object> owner = {});
+    // The same with the replay of the round that reached the score, which the service plays
+    // again before it ranks the score.
+    void UpdateStatisticsWithReplay(std::vector<StatisticValue> statistics, std::string replay, UpdateDone done,
+                                    Failed failed, Ref<Object> owner = {});
     void FetchLeaderboard(const std::string& statisticName, int startPosition, int maxResults,
                           FetchDone done, Failed failed, Ref<Object> owner = {});
 

@@ -2,6 +2,8 @@
 #include "platform/task.h"
 
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -10,16 +12,25 @@ namespace engine {
 namespace {
 long long g_frame = 0;
 double g_time = 0;
+
+TaskFailureHandler& FailureHandler() {
+    static TaskFailureHandler handler;
+    return handler;
+}
 }  // namespace
 
+void SetTaskFailureHandler(TaskFailureHandler handler) { FailureHandler() = std::move(handler); }
+
 void Task::promise_type::unhandled_exception() {
+    std::string what = "task failed with an unknown error";
     try {
         throw;
     } catch (const std::exception& e) {
-        LogError(std::string("task failed: ") + e.what());
+        what = std::string("task failed: ") + e.what();
     } catch (...) {
-        LogError("task failed with an unknown error");
     }
+    LogError(what);
+    if (FailureHandler()) FailureHandler()(what);
     finished = true;
 }
 

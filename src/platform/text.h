@@ -92,6 +92,7 @@ enum class TextId {
     SendScore,
     OnlineError,
     Unranked,
+    HighScoreWithoutReplay,
     RankedAs,  // {0}: the rank
     // Sharing.
     ShareScore,       // {0}: the score

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pieces/score_data.h"
+#include "rules/score_data.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "presentation/effect_manager.h"

@@ -4,6 +4,7 @@
 #include "presentation/score_num_ctrl_controller.h"
 #include "rules/animation_key.h"
 #include "rules/game_data.h"
+#include "shell/round_recorder.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"
 
@@ -67,6 +68,7 @@ void GameOverManager::GameOverPopUp() {
             score.SetHighScore(score.Score());
             SaveData::SetInt(SaveKey::HighScore, score.Score());
             SaveData::Save();
+            RoundRecorder::KeepBest(score.Score());
         }
     }
     // The score scene belongs to score attack.

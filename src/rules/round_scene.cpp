@@ -22,6 +22,7 @@
 #include "rules/opening_manager.h"
 #include "rules/round_animations.h"
 #include "shell/camera_controller.h"
+#include "shell/round_recorder.h"
 
 namespace bolubo {
 namespace {
@@ -191,6 +192,7 @@ void AddPause(GameObject& canvas, GameManager& game) {
 }
 
 void BuildRoundScene(engine::Scene& scene) {
+    RoundRecorder::Attach(scene);
     // The field's poins only ever need contacts with the poins the player throws.
     engine::Physics2D::IgnoreContactsAmong(FieldData::ENEMY_POIN_TAG);
     AddPiecesToRoundScene(scene);

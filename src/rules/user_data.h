@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "pieces/score_data.h"
+#include "rules/score_data.h"
 
 namespace bolubo {
 

@@ -24,6 +24,7 @@
 #include "platform/log.h"
 #include "rules/game_data.h"
 #include "shell/message_box_manager.h"
+#include "shell/replace_file.h"
 
 namespace bolubo {
 namespace {
@@ -79,36 +80,6 @@ void WriteAll(int fd, std::string_view data) {
             throw std::runtime_error(ErrnoText("cannot write the save file", errno));
         }
         data.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
-// The new content goes to a temporary file of the same directory, reaches the disk, and only
-// then takes the old file's name: a crash or a full disk at any point leaves one whole file. The
-// temporary's name is unique (mkstemp), and it stays locked until it has been renamed, which
-// tells another instance's clean-up that its writer is alive.
-void ReplaceFileAtomically(const std::string& directory, const std::string& path, std::string_view content,
-                           const std::function<void()>& beforeRename) {
-    std::error_code ec;
-    std::filesystem::create_directories(directory, ec);
-    std::string temp = path + kTempInfix + std::to_string(::getpid()) + "-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(ErrnoText("cannot create a file in " + directory, errno));
-    try {
-        if (::flock(fd, LOCK_EX) != 0) throw std::runtime_error(ErrnoText("cannot lock the save file", errno));
-        WriteAll(fd, content);
-        if (::fsync(fd) != 0) throw std::runtime_error(ErrnoText("cannot flush the save file", errno));
-        if (beforeRename) beforeRename();
-        if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error(ErrnoText("cannot replace " + path, errno));
-    } catch (...) {
-        ::unlink(temp.c_str());
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
-    // The rename itself reaches the disk with the directory.
-    if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
 }
 
@@ -196,6 +167,37 @@ SaveData::EncryptAlgorithm RequireAlgorithm() {
 }
 
 }  // namespace
+
+// The new content goes to a temporary file of the same directory, reaches the disk, and only
+// then takes the old file's name: a crash or a full disk at any point leaves one whole file. The
+// temporary's name is unique (mkstemp), and it stays locked until it has been renamed, which
+// tells another instance's clean-up that its writer is alive.
+void ReplaceFileAtomically(const std::string& directory, const std::string& path, std::string_view content,
+                           const std::function<void()>& beforeRename) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    std::string temp = path + kTempInfix + std::to_string(::getpid()) + "-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(ErrnoText("cannot create a file in " + directory, errno));
+    try {
+        if (::flock(fd, LOCK_EX) != 0) throw std::runtime_error(ErrnoText("cannot lock the save file", errno));
+        WriteAll(fd, content);
+        if (::fsync(fd) != 0) throw std::runtime_error(ErrnoText("cannot flush the save file", errno));
+        if (beforeRename) beforeRename();
+        if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error(ErrnoText("cannot replace " + path, errno));
+    } catch (...) {
+        ::unlink(temp.c_str());
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    // The rename itself reaches the disk with the directory.
+    if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 
 const std::string& SaveData::PASSWORD() { return GameData::Settings().savePassword; }
 

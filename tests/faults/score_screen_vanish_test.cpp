@@ -18,6 +18,7 @@
 #include "rules/game_data.h"
 #include "shell/save_data.h"
 #include "shell/save_key.h"
+#include "support/kept_round.h"
 
 namespace faults {
 namespace {
@@ -67,6 +68,7 @@ protected:
     }
     void Visit() {
         bolubo::LeaderboardConnection::Use(client.get());
+        test_support::KeepRoundFor(SaveData::GetInt(SaveKey::HighScore));
         Boot(GameData::Scene_Score);
     }
     bool ListShown() const { return Shown("SendScoreButton") && Shown("ReturnButton"); }

@@ -1,4 +1,5 @@
 #include "faults/vanishing_service.h"
+#include "support/accepting_verifier.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -92,6 +93,7 @@ VanishingService::VanishingService() {
     store_ = lb::OpenStore((dir_.path() / "leaderboard.sqlite").string(), 2);
     lb::ServiceConfig config;
     config.rateLimitPerSecond = 0;
+    config.verifyReplay = test_support::AcceptingVerifier();
     service_ = std::make_unique<lb::Service>(*store_, config, clock_);
     if (!Listen()) return;
     serving_ = std::thread([this] { Serve(); });

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,11 @@
 #include "rules/game_data.h"
 #include "shell/message_box_manager.h"
 #include "shell/save_data.h"
+#include "shell/save_key.h"
 #include "shell/shell_scenes.h"
+#include "support/accepting_verifier.h"
 #include "support/game_reset.h"
+#include "support/kept_round.h"
 
 namespace myscore_test {
 
@@ -32,6 +36,8 @@ LoopbackLeaderboard::LoopbackLeaderboard() {
     store_ = lb::OpenStore((dir_.path() / "leaderboard.sqlite").string(), 4);
     lb::ServiceConfig config;
     config.rateLimitPerSecond = 0;  // the fixture fills boards faster than a player could
+    config.acceptUnverified = true;  // AddPlayer fills the board without rounds
+    config.verifyReplay = test_support::AcceptingVerifier();
     service_ = std::make_unique<lb::Service>(*store_, config, clock_);
     lb::FrontendOptions options;
     options.threads = 4;
@@ -195,6 +201,10 @@ void MyScoreTest::Visit() {
     Leave();
     engine::assets::RegisterCatalogue();
     bolubo::RegisterShellScenes();
+    // The round that set the high score was kept at its game over (the score screen may raise
+    // the stored high score to that round's score).
+    test_support::KeepRoundFor(std::max(bolubo::SaveData::GetInt(bolubo::SaveKey::HighScore),
+                                        bolubo::GameData::User().scoreData.Score()));
     engine::Runtime::Boot(bolubo::GameData::Scene_Score);
     backend.Steps(2);
 }

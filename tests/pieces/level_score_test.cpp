@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include "pieces/level_data.h"
-#include "pieces/score_data.h"
+#include "rules/score_data.h"
 #include "rules/game_data.h"
 
 using namespace bolubo;

@@ -24,6 +24,10 @@ public:
     int RemoveExpiredSessions(int64_t, int) override { Unused(); }
     bool SetDisplayName(const std::string&, const std::string&, const std::string&) override { Unused(); }
     std::vector<int64_t> UpdateStatistics(const std::string&, const std::vector<StatisticUpdate>&) override { Unused(); }
+    std::optional<std::vector<int64_t>> UpdateVerifiedStatistics(const std::string&, const std::vector<StatisticUpdate>&,
+                                                                 const std::string&) override {
+        Unused();
+    }
     std::vector<BoardRow> FetchBoard(const std::string&, int64_t start, int count) override {
         ++reads;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -33,6 +33,7 @@ public:
     static ServiceConfig Quiet() {
         ServiceConfig config;
         config.rateLimitPerSecond = 0;
+        config.acceptUnverified = true;  // most cases are about the board, not replays
         return config;
     }
 

@@ -83,7 +83,9 @@ TEST(RateLimit, AFullTableDropsTheOldestBucketsNotEveryone) {
     EXPECT_TRUE(limiter.Allow("192.0.2.1"));
     for (int i = 0; i < 5000; ++i) {
         limiter.Allow("10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".1");
-        if (i % 100 == 0) EXPECT_FALSE(limiter.Allow("192.0.2.1")) << "after " << i << " other networks";
+        if (i % 100 == 0) {
+            EXPECT_FALSE(limiter.Allow("192.0.2.1")) << "after " << i << " other networks";
+        }
     }
     EXPECT_LE(limiter.tracked(), 1000u);
 }
@@ -101,6 +103,10 @@ public:
     int RemoveExpiredSessions(int64_t, int) override { Fail(); }
     bool SetDisplayName(const std::string&, const std::string&, const std::string&) override { Fail(); }
     std::vector<int64_t> UpdateStatistics(const std::string&, const std::vector<StatisticUpdate>&) override { Fail(); }
+    std::optional<std::vector<int64_t>> UpdateVerifiedStatistics(const std::string&, const std::vector<StatisticUpdate>&,
+                                                                 const std::string&) override {
+        Fail();
+    }
     std::vector<BoardRow> FetchBoard(const std::string&, int64_t, int) override { Fail(); }
 };
 

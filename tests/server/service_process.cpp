@@ -39,6 +39,8 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& arguments, const 
     // Another build of the service can be put under the same tests (an older one, to see them fail).
     const char* other = std::getenv("BOLUBO_LEADERBOARD_UNDER_TEST");
     std::vector<std::string> args{other && *other ? other : BOLUBO_LEADERBOARD_BINARY};
+    // These runs are about the board and the connections; uploads with replays have their own.
+    args.push_back("--allow-unverified");
     std::vector<std::string> environment;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const bool database = i > 0 && arguments[i - 1] == "--db";

@@ -15,6 +15,17 @@ int MusicPriority(const std::string& name) {
     return 4;
 }
 
+// A track synthesised from its score as it plays.
+class StreamedTrack : public MusicSource {
+public:
+    StreamedTrack(const assets::ClipEntry& clip, std::shared_ptr<const synth::TrackLevels> levels) : stream_(clip, std::move(levels)) {}
+    size_t frames() const override { return stream_.frames(); }
+    void Render(size_t from, int16_t* out, size_t count) override { stream_.Render(from, out, count); }
+
+private:
+    synth::MusicStream stream_;
+};
+
 }  // namespace
 
 ClipBank::~ClipBank() {
@@ -57,9 +68,10 @@ const synth::Pcm* ClipBank::Find(std::string_view name) const {
     return s && !s->clip.music ? &s->pcm : nullptr;
 }
 
-std::shared_ptr<const synth::TrackLevels> ClipBank::Levels(std::string_view name) const {
+std::unique_ptr<MusicSource> ClipBank::OpenMusic(std::string_view name) const {
     const Slot* s = SlotOf(name);
-    return s && s->clip.music ? s->levels : nullptr;
+    if (!s || !s->clip.music || !s->levels) return nullptr;
+    return std::make_unique<StreamedTrack>(s->clip, s->levels);
 }
 
 }  // namespace engine::sdl

@@ -14,6 +14,15 @@
 
 namespace engine::sdl {
 
+// A music track as the mixer pulls it, a few thousand frames at a time.
+class MusicSource {
+public:
+    virtual ~MusicSource() = default;
+    virtual size_t frames() const = 0;
+    // Writes `count` stereo frames from frame `from` on (not past the end).
+    virtual void Render(size_t from, int16_t* out, size_t count) = 0;
+};
+
 class ClipBank {
 public:
     ClipBank() = default;
@@ -24,8 +33,8 @@ public:
     void Start(unsigned threads);
     // The samples of an effect, or null while it is still being rendered (or has no entry).
     const synth::Pcm* Find(std::string_view name) const;
-    // What a music track's stream needs, or null while it is still being measured.
-    std::shared_ptr<const synth::TrackLevels> Levels(std::string_view name) const;
+    // A music track to play, or null while it is not ready (or has no entry).
+    std::unique_ptr<MusicSource> OpenMusic(std::string_view name) const;
 
 private:
     struct Slot {

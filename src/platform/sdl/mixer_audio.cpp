@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/assets/catalogue.h"
 #include "platform/log.h"
 #include "platform/sdl/clip_bank.h"
 
@@ -53,14 +52,9 @@ void MixerAudio::Fill(int16_t* out, size_t frames) {
     std::memset(out, 0, frames * 4);
     std::lock_guard lock(mutex_);
     if (!playing_ || paused_) return;
-    // A track still being measured plays as silence from the right position, so the game's
-    // music clock is the same whether or not its samples can be made yet.
-    if (!stream_)
-        if (auto levels = bank_.Levels(clip_)) {
-            const auto& clips = assets::AudioCatalogue();
-            const auto entry = std::find_if(clips.begin(), clips.end(), [this](const assets::ClipEntry& c) { return c.name == clip_; });
-            if (entry != clips.end()) stream_ = std::make_unique<synth::MusicStream>(*entry, std::move(levels));
-        }
+    // A track not ready yet plays as silence from the right position, so the game's music
+    // clock is the same whether or not its samples can be made yet.
+    if (!music_) music_ = bank_.OpenMusic(clip_);
     const float gain = std::clamp(volume_, 0.0f, 1.0f);
     while (frames > 0) {
         if (position_ >= length_) {
@@ -71,8 +65,8 @@ void MixerAudio::Fill(int16_t* out, size_t frames) {
             position_ = 0;
         }
         const size_t n = std::min(frames, length_ - position_);
-        if (stream_) {
-            stream_->Render(position_, out, std::min(n, stream_->frames() - std::min(position_, stream_->frames())));
+        if (music_) {
+            music_->Render(position_, out, std::min(n, music_->frames() - std::min(position_, music_->frames())));
             for (size_t i = 0; i < 2 * n; ++i) out[i] = static_cast<int16_t>(out[i] * gain);
         }
         out += 2 * n;
@@ -101,7 +95,7 @@ void MixerAudio::Pump(double realSeconds) {
 
 void MixerAudio::PlayMusic(const AudioClip& clip, float volume, bool loop, float startSeconds) {
     std::lock_guard lock(mutex_);
-    if (clip_ != clip.name) stream_.reset();
+    if (clip_ != clip.name) music_.reset();
     clip_ = clip.name;
     length_ = static_cast<size_t>(clip.length * kRate);
     loop_ = loop;

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/audio.h"
-#include "platform/sdl/synth/synth.h"
 
 namespace engine::sdl {
 
 class ClipBank;
+class MusicSource;
 
 class MixerAudio : public AudioDevice {
 public:
@@ -49,7 +49,7 @@ private:
     bool open_ = false;
     mutable std::mutex mutex_;  // the mixer's thread reads the music state
     std::string clip_;
-    std::unique_ptr<synth::MusicStream> stream_;  // the playing track's, once it is measured
+    std::unique_ptr<MusicSource> music_;  // the playing track's samples, once they can be made
     size_t length_ = 0;  // frames
     size_t position_ = 0;
     bool loop_ = false, playing_ = false, paused_ = false;

@@ -9,7 +9,6 @@ namespace engine::sdl {
 namespace {
 
 constexpr Uint64 kKeepFrames = 300;  // five seconds at 60 frames per second
-constexpr size_t kMaxFonts = 24;
 
 }  // namespace
 
@@ -26,25 +25,31 @@ const std::string& TextRenderer::fontPath() const {
 
 TextRenderer::~TextRenderer() {
     for (auto& [key, c] : cache_) SDL_DestroyTexture(c.texture);
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& face : faces_)
+        if (face.font) TTF_CloseFont(face.font);
 }
 
 TTF_Font* TextRenderer::FontFor(int size, bool bold) {
-    const auto key = std::make_pair(size, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (fonts_.size() >= kMaxFonts) {  // sizes come and go with animations; keep the set small
-        for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-        fonts_.clear();
+    // One open face per weight, set to each size as it is needed: every face opened holds its
+    // own copy of the font's tables, and sizes come and go with animations.
+    Face& face = faces_[bold ? 1 : 0];
+    if (!face.font) {
+        face.font = TTF_OpenFont(fontPath().c_str(), size);
+        if (!face.font) {
+            LogError(std::string("font ") + fontPath() + ": " + TTF_GetError());
+            return nullptr;
+        }
+        face.size = size;
+        TTF_SetFontStyle(face.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+    } else if (face.size != size) {
+        if (TTF_SetFontSize(face.font, size) != 0) {
+            LogError(std::string("font size ") + std::to_string(size) + ": " + TTF_GetError());
+            return nullptr;
+        }
+        face.size = size;
     }
-    TTF_Font* font = TTF_OpenFont(fontPath().c_str(), size);
-    if (!font) {
-        LogError(std::string("font ") + fontPath_ + ": " + TTF_GetError());
-        return nullptr;
-    }
-    TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    fonts_[key] = font;
-    return font;
+    return face.font;
 }
 
 const TextRenderer::Cached* TextRenderer::Render(const std::string& text, int size, bool bold, int wrap, TextAlign align) {

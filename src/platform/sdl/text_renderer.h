@@ -50,7 +50,11 @@ private:
     SDL_Renderer* renderer_;
     mutable std::string fontPath_;
     mutable bool fontLooked_ = false;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    Face faces_[2];  // regular, bold
     std::map<Key, Cached> cache_;
     Uint64 frame_ = 0;
 };

@@ -79,6 +79,17 @@ void LeaderboardService::UpdateStatistics(std::vector<StatisticValue> statistics
           std::move(failed));
 }
 
+void LeaderboardService::UpdateStatisticsWithReplay(std::vector<StatisticValue> statistics, std::string replay,
+                                                    UpdateDone done, Failed failed, Ref<Object> owner) {
+    LeaderboardRequest request;
+    request.kind = LeaderboardRequest::Kind::UpdateStatistics;
+    request.statistics = std::move(statistics);
+    request.replay = std::move(replay);
+    Begin(std::move(request), owner,
+          [done = std::move(done)](const LeaderboardReply&) { if (done) done(); },
+          std::move(failed));
+}
+
 void LeaderboardService::FetchLeaderboard(const std::string& statisticName, int startPosition,
                                           int maxResults, FetchDone done, Failed failed,
                                           Ref<Object> owner) {

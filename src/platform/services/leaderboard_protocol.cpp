@@ -171,6 +171,7 @@ LeaderboardWireRequest Encode(const LeaderboardRequest& request, const std::stri
             json list = json::array();
             for (const StatisticValue& s : request.statistics) list.push_back({{"name", s.name}, {"value", s.value}});
             body["statistics"] = std::move(list);
+            if (!request.replay.empty()) body["replay"] = request.replay;
             break;
         }
         case Kind::FetchLeaderboard:

@@ -112,6 +112,7 @@ Thank you for playing!
     {SendScore, "Send score"},
     {OnlineError, "Error!"},
     {Unranked, "Unranked !"},
+    {HighScoreWithoutReplay, "This high score has no recorded round, so it cannot be sent. Your next record will be."},
     {RankedAs, "Ranked No {0} !"},
 
     {ShareScore, "Your score is {0}!!"},

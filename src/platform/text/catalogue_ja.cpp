@@ -112,6 +112,7 @@ PostgreSQL (libpq) : PostgreSQL License
     {SendScore, "スコアを送る"},
     {OnlineError, "Error!"},
     {Unranked, "Unranked !"},
+    {HighScoreWithoutReplay, "このハイスコアはプレイの記録がないため送れません。次の記録更新から送れます。"},
     {RankedAs, "Ranked No {0} !"},
 
     {ShareScore, "あなたのスコアは{0}です！！"},

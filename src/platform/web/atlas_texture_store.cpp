@@ -220,4 +220,7 @@ size_t TextureStore::uploadedCount() const {
     }));
 }
 
+// The atlas pages are the art, loaded once: nothing is let go between frames.
+void TextureStore::EndFrame() {}
+
 }  // namespace engine::sdl

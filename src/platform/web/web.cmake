@@ -19,7 +19,6 @@ set(bolubo_web_service_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/services/leaderboard.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/services/leaderboard_protocol.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/services/recording_leaderboard.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/services_anchor.cpp
   ${bolubo_web}/fetch_leaderboard.cpp
   ${bolubo_web}/share_picture_web.cpp)
 set_property(TARGET bolubo_services PROPERTY SOURCES ${bolubo_web_service_sources})

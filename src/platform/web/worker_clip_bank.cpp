@@ -23,6 +23,21 @@ int MusicPriority(const std::string& name) {
     return 4;
 }
 
+// The browser's worker renders each track whole: it plays from those samples.
+class HeldTrack : public MusicSource {
+public:
+    explicit HeldTrack(const synth::Pcm& pcm) : pcm_(pcm) {}
+    size_t frames() const override { return pcm_.frames(); }
+    void Render(size_t from, int16_t* out, size_t count) override {
+        if (from >= pcm_.frames()) return;
+        count = std::min(count, pcm_.frames() - from);
+        std::memcpy(out, pcm_.samples.data() + 2 * from, count * 2 * sizeof(int16_t));
+    }
+
+private:
+    const synth::Pcm& pcm_;
+};
+
 }  // namespace
 
 ClipBank::~ClipBank() {
@@ -65,6 +80,12 @@ void ClipBank::Start(unsigned /*threads: the worker is one of its own*/) {
 const synth::Pcm* ClipBank::Find(std::string_view name) const {
     for (const auto& s : slots_)
         if (s->clip.name == name) return s->ready.load(std::memory_order_acquire) ? &s->pcm : nullptr;
+    return nullptr;
+}
+
+std::unique_ptr<MusicSource> ClipBank::OpenMusic(std::string_view name) const {
+    for (const auto& s : slots_)
+        if (s->clip.name == name && s->clip.music && s->ready.load(std::memory_order_acquire)) return std::make_unique<HeldTrack>(s->pcm);
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "pieces/score_data.h"
+#include "rules/score_data.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -20,13 +20,22 @@ bool BoardCache::Fresh(const Board& board, uint64_t atLeast) const {
 
 std::optional<std::string> BoardCache::CachedAnswer(const std::string& statistic, int64_t start, int count,
                                                     const Render& render) {
+    return Memo(statistic, {start, count}, start, count, render);
+}
+
+std::optional<std::string> BoardCache::CachedPage(const std::string& statistic, const Render& render) {
+    // Start -1 is no fetch's page, so the public page's memo never answers a fetch.
+    return Memo(statistic, {-1, 0}, 0, static_cast<int>(depth_), render);
+}
+
+std::optional<std::string> BoardCache::Memo(const std::string& statistic, std::pair<int64_t, int> page, int64_t start,
+                                            int count, const Render& render) {
     auto it = boards_.find(statistic);
     if (maxAge_ <= 0 || it == boards_.end() || start + count > depth_) return std::nullopt;
     Board& board = *it->second;
     const uint64_t arrived = board.version.load();
     std::shared_lock lock(board.mutex);
     if (!Fresh(board, arrived)) return std::nullopt;
-    const std::pair<int64_t, int> page{start, count};
     {
         std::lock_guard memo(board.renderedMutex);
         if (auto found = board.rendered.find(page); found != board.rendered.end()) return found->second;

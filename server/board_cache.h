@@ -31,6 +31,8 @@ public:
     using Render = std::function<std::string(const std::vector<BoardRow>& rows, int64_t start)>;
     std::optional<std::string> CachedAnswer(const std::string& statistic, int64_t start, int count,
                                             const Render& render);
+    // The same for the board's public page (the top 100), kept apart from the fetches' pages.
+    std::optional<std::string> CachedPage(const std::string& statistic, const Render& render);
     // Called after an update of the statistic has been committed.
     void Invalidate(const std::string& statistic);
 
@@ -47,6 +49,8 @@ private:
         std::map<std::pair<int64_t, int>, std::string> rendered;  // for the copy in top
     };
     bool Fresh(const Board& board, uint64_t atLeast) const;
+    std::optional<std::string> Memo(const std::string& statistic, std::pair<int64_t, int> page, int64_t start, int count,
+                                    const Render& render);
     std::optional<std::vector<BoardRow>> Slice(Board& board, uint64_t atLeast, int64_t start, int count);
 
     const Clock& clock_;

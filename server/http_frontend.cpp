@@ -257,8 +257,13 @@ private:
         response_ = {};
         response_.version(11);
         response_.result(static_cast<unsigned>(answer.status));
-        if (!answer.body.empty()) response_.set(http::field::content_type, "application/json");
-        response_.set(http::field::cache_control, "no-store");
+        // The answers are JSON and never cached, unless the answer says otherwise (the board page).
+        auto own = [&answer](std::string_view name) {
+            return std::any_of(answer.headers.begin(), answer.headers.end(),
+                               [name](const auto& h) { return beast::iequals(h.first, beast::string_view(name.data(), name.size())); });
+        };
+        if (!answer.body.empty() && !own("Content-Type")) response_.set(http::field::content_type, "application/json");
+        if (!own("Cache-Control")) response_.set(http::field::cache_control, "no-store");
         response_.set("X-Content-Type-Options", "nosniff");
         for (const auto& [name, value] : answer.headers) response_.insert(name, value);
         response_.body() = std::move(answer.body);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "board_page.h"
 #include "secure_random.h"
 #include "text_rules.h"
 
@@ -242,6 +243,7 @@ HttpResponse Service::Dispatch(const HttpRequest& request, Admission& admission,
          true, &Service::FetchLeaderboard},
     };
 
+    if (request.path == "/board") return BoardPage(request, admission, atOnce);
     const auto route = std::find_if(kRoutes.begin(), kRoutes.end(), [&](const Route& r) { return r.path == request.path; });
     if (route == kRoutes.end()) return Error(404, "not_found", "no such operation");
     if (request.method != "POST") {
@@ -362,6 +364,34 @@ HttpResponse Service::UpdateStatistics(const Call& call) {
     json answer = json::array();
     for (size_t i = 0; i < updates.size(); ++i) answer.push_back({{"name", updates[i].name}, {"value", kept[i]}});
     return Reply({{"statistics", answer}});
+}
+
+// The public page: the board's top 100 as HTML, from the same cached copy as the fetches.
+HttpResponse Service::BoardPage(const HttpRequest& request, Admission& admission, bool atOnce) {
+    if (request.method != "GET" && request.method != "HEAD") {
+        HttpResponse r = Error(405, "method_not_allowed", "use GET");
+        r.headers.emplace_back("Allow", "GET, HEAD");
+        return r;
+    }
+    int retryAfter = 1;
+    if (!std::exchange(admission.counted, true) && !limiter_.Allow(request.remoteAddress, &retryAfter)) {
+        HttpResponse r = Error(429, "rate_limited", "too many requests; slow down");
+        r.headers.emplace_back("Retry-After", std::to_string(retryAfter));
+        return r;
+    }
+    const std::string& statistic = config_.statistics.front();
+    auto render = [](const std::vector<BoardRow>& rows, int64_t) { return RenderBoardPage(rows); };
+    std::optional<std::string> page = boards_.CachedPage(statistic, render);
+    if (!page) {
+        if (atOnce) throw NeedsStore{};
+        page = RenderBoardPage(boards_.Fetch(store_, statistic, 0, kMaxResultsPerFetch));
+    }
+    const int maxAge = static_cast<int>(std::ceil(config_.boardCacheSeconds));
+    HttpResponse r{200, request.method == "HEAD" ? std::string() : std::move(*page), {}, {}};
+    r.headers = {{"Content-Type", "text/html; charset=utf-8"},
+                 {"Cache-Control", "public, max-age=" + std::to_string(maxAge)},
+                 {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"}};
+    return r;
 }
 
 HttpResponse Service::FetchLeaderboard(const Call& call) {

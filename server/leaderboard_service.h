@@ -73,6 +73,7 @@ private:
     HttpResponse DisplayName(const Call& call);
     HttpResponse UpdateStatistics(const Call& call);
     HttpResponse FetchLeaderboard(const Call& call);
+    HttpResponse BoardPage(const HttpRequest& request, Admission& admission, bool atOnce);
     bool IsKnownStatistic(const std::string& name) const;
     void PurgeSessionsNowAndThen(int64_t now);
 

@@ -9,6 +9,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 
 add_library(bolubo_leaderboard_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/board_cache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/board_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/client_address.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cors_policy.cpp

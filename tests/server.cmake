@@ -36,3 +36,11 @@ add_test(NAME server_verified_upload
   COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/server/verified_upload.py
           $<TARGET_FILE:bolubo> $<TARGET_FILE:bolubo-leaderboard> $<TARGET_FILE:bolubo-replay-worker>)
 set_tests_properties(server_verified_upload PROPERTIES LABELS server TIMEOUT 300)
+
+# The public board page in headless Chromium, with names of markup and look-alike letters; the
+# picture is left in the build tree to be looked at.
+add_test(NAME server_board_page
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/server/board_page.py
+          $<TARGET_FILE:bolubo> $<TARGET_FILE:bolubo-leaderboard> $<TARGET_FILE:bolubo-replay-worker>
+          ${CMAKE_CURRENT_BINARY_DIR}/board_page.png)
+set_tests_properties(server_board_page PROPERTIES LABELS server TIMEOUT 300)

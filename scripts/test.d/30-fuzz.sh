@@ -11,7 +11,7 @@ name=${2:-fuzz}
 source "$root/scripts/setup.sh"
 dir="$root/build-fuzz"
 seconds=${BOLUBO_FUZZ_SECONDS:-20}
-targets=(save_file leaderboard_service leaderboard_answers)
+targets=(save_file leaderboard_service leaderboard_answers round_replay)
 mkdir -p "$dir"
 
 not_run() {
@@ -42,6 +42,7 @@ declare -A options=(
     [save_file]="-detect_leaks=0 -max_len=4096"
     [leaderboard_service]="-detect_leaks=0 -max_len=8192"
     [leaderboard_answers]="-max_len=16384"
+    [round_replay]="-max_len=16384"
 )
 failures=0
 summary=()

@@ -8,7 +8,7 @@
 #include "platform/engine.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"
-#include "rules/user_data.h"
+#include "shell/developer_switches.h"
 #include "shell/language_setting.h"
 
 namespace bolubo::app {
@@ -63,21 +63,15 @@ engine::Language SystemLanguage(const LaunchOptions& o) {
 
 void ApplyDeveloperSettings(const LaunchOptions& o) {
     LanguageSetting::SetStartLanguage(SystemLanguage(o), o.language);
-    if (o.throwType) GameData::ThrowType = *o.throwType;
-    if (o.inputType) GameData::InputType = *o.inputType;
-    if (o.mode) GameData::ModeType = *o.mode;
-    if (o.ads) GameData::AdsFlg = *o.ads;
-    if (o.width) FieldData::FIELD_WIDTH = static_cast<int>(*o.width);
-    if (!o.level) return;
-    const int level = static_cast<int>(*o.level);
-    auto applyLevel = [level] {
-        GameData::DebugLevelFlg = true;
-        GameData::User().SetStartUserLevel(level);
-    };
-    applyLevel();
-    engine::SceneManager::AddSceneLoadedHook([applyLevel](engine::Scene& s) {
-        if (s.name() == GameData::Scene_Main) applyLevel();
-    });
+    DeveloperSwitches s;
+    s.throwType = o.throwType;
+    s.inputType = o.inputType;
+    s.mode = o.mode;
+    s.ads = o.ads;
+    if (o.width) s.width = static_cast<int>(*o.width);
+    if (o.level) s.level = static_cast<int>(*o.level);
+    if (o.developer) s.tools = true;
+    ApplyDeveloperSwitches(s);
 }
 
 }  // namespace bolubo::app

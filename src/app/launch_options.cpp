@@ -42,6 +42,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
                         ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case).description(""))->type_name("score_attack|normal|expert");
     auto* languageOpt = cli.add_option("--language", language, "language of the texts: ja|en (default: the saved choice, else the system's; Japanese without a window)")
                             ->transform(CLI::CheckedTransformer(languages, CLI::ignore_case).description(""))->type_name("ja|en");
+    cli.add_flag("--developer", o.developer, "let the developer panel open (Enter with Z held, or five taps along the top edge)");
     cli.add_option("--scene", o.scene, "first scene (e.g. 07_Main); default: the start-up sequence");
     auto* seedOpt = cli.add_option("--seed", o.seed, "random seed");
 
@@ -62,8 +63,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     cli.add_flag("--list-buttons", o.listButtons, "headless: list the buttons on screen and their centres in the summary");
     cli.add_flag("--events", o.events, "headless: list the frames of chains, blasts, level-ups and game over in the summary");
     cli.add_flag("--fast", o.fast, "window: step as fast as possible, drawing every tenth frame");
-    cli.add_option("--window-width", o.windowWidth, "window width in pixels")->check(CLI::Range(120, 8192));
-    cli.add_option("--window-height", o.windowHeight, "window height in pixels")->check(CLI::Range(120, 8192));
+    auto* widthWindowOpt = cli.add_option("--window-width", o.windowWidth, "window width in pixels")->check(CLI::Range(120, 8192));
+    auto* heightWindowOpt = cli.add_option("--window-height", o.windowHeight, "window height in pixels")->check(CLI::Range(120, 8192));
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
     cli.add_flag("-v,--verbose", o.verbose, "log to the console in headless runs");
     cli.add_flag("--check", o.checkInvariants, "check the field's invariants after every frame (always on in debug builds)");
@@ -79,6 +80,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& o) {
     if (*widthOpt) o.width = width;
     if (*adsOpt) o.ads = ads;
     if (*modeOpt) o.mode = mode;
+    o.windowSizeGiven = static_cast<bool>(*widthWindowOpt) || static_cast<bool>(*heightWindowOpt);
     if (*framesOpt) o.frames = frames;
     if (*hashesOpt) o.fieldHashes = fieldHashes;
     if (*languageOpt) o.language = language;

@@ -18,6 +18,7 @@ struct LaunchOptions {
     std::optional<long long> level;  // starting level index, 0..199
     std::optional<long long> width;  // field width, 8..12
     std::optional<bool> ads;
+    bool developer = false;     // the developer panel can be opened (off in the shipped settings)
     std::optional<MODE_TYPE> mode;
     std::optional<engine::Language> language;  // over the saved and the system's language
     std::string scene;          // first scene; empty: the start-up sequence
@@ -42,6 +43,7 @@ struct LaunchOptions {
     std::optional<long long> fieldHashes;  // add a hash of the field every this many frames
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
+    bool windowSizeGiven = false;  // --window-width or --window-height: over the remembered size
     bool verbose = false;
 #ifdef NDEBUG
     bool checkInvariants = false;  // --check turns them on in an optimised build

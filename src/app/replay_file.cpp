@@ -25,6 +25,7 @@ nlohmann::ordered_json SettingsToJson(const LaunchOptions& o) {
     if (o.level) j["level"] = *o.level;
     if (o.width) j["width"] = *o.width;
     if (o.ads) j["ads"] = *o.ads;
+    if (o.developer) j["developer"] = true;
     if (o.language) j["language"] = engine::LanguageCode(*o.language);
     return j;
 }
@@ -70,6 +71,10 @@ std::string SettingsFromJson(const nlohmann::json& j, LaunchOptions& o) {
     if (j.contains("ads")) {
         if (!j["ads"].is_boolean()) return "ads must be true or false";
         o.ads = j["ads"].get<bool>();
+    }
+    if (j.contains("developer")) {
+        if (!j["developer"].is_boolean()) return "developer must be true or false";
+        o.developer = j["developer"].get<bool>();
     }
     if (j.contains("language")) {
         const auto language = j["language"].is_string() ? engine::LanguageFromCode(j["language"].get<std::string>())
@@ -163,6 +168,7 @@ void UseRecordedSettings(const Replay& replay, LaunchOptions& options) {
     options.level = recorded.level;
     options.width = recorded.width;
     options.ads = recorded.ads;
+    options.developer = options.developer || recorded.developer;
     if (recorded.language) options.language = recorded.language;
     options.bot = false;  // the recorded input plays, not a new bot
 }

@@ -46,6 +46,8 @@ struct FlagSetting {
 
 constexpr FlagSetting kFlags[] = {
     {"ads", "test_mode", &DeploymentSettings::adsTestMode},
+    {"developer", "tools", &DeploymentSettings::developerTools},
+    {"purchases", "enabled", &DeploymentSettings::purchasesEnabled},
 };
 
 // "FILE:LINE:COLUMN: what", the form editors and terminals link to the place.

@@ -63,6 +63,10 @@ std::unique_ptr<Driver> MakeWindowDriver(const LaunchOptions& options, std::stri
     window.fullscreen = options.fullscreen;
     window.filesDir = GameData::Settings().filesDir;
     window.unpaced = options.fast;
+    // A player's window comes back as it was left; runs that script the window (tours, replays,
+    // the bot, screenshots) neither read nor change that.
+    window.rememberPlace = !options.fast && options.replay.empty() && !options.bot && options.screenshots.empty();
+    window.sizeGiven = options.windowSizeGiven;
     for (const auto& spec : options.screenshots) {
         auto shot = engine::sdl::ParseScreenshot(spec, error);
         if (!shot) {

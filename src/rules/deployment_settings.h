@@ -21,6 +21,8 @@ struct DeploymentSettings {
     std::string adsFill = "always";  // always | never | random (the local house-ad provider)
     std::string savePassword = "quimbex";
     std::string saveSalt = "TzqRnhAvLeGpkWsb";
+    bool developerTools = false;    // the developer panel can be opened
+    bool purchasesEnabled = false;  // the purchase screen sells its packs
     std::string filesDir;  // empty: the platform's private files directory
 };
 

@@ -88,6 +88,7 @@ engine::Vec3 FieldData::ScreenToWorld(engine::Vec3 screenPos) {
 void FieldData::ResetStatics() {
     FIELD_HEIGHT = 40;
     FIELD_WIDTH = 9;
+    NEXT_FIELD_WIDTH = 0;
     POIN_INTERVAL_X = 0.8f;
     POIN_INTERVAL_Y = -0.75f;
     FLICK_HEIGHT = 17;

@@ -75,6 +75,8 @@ public:
 
     static inline int FIELD_HEIGHT = 40;
     static inline int FIELD_WIDTH = 9;
+    // When set (not 0), the width the next round scene is built with (the developer panel).
+    static inline int NEXT_FIELD_WIDTH = 0;
     static inline float POIN_INTERVAL_X = 0.8f;
     static inline float POIN_INTERVAL_Y = -0.75f;
     static inline int FLICK_HEIGHT = 17;

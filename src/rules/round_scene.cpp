@@ -192,6 +192,8 @@ void AddPause(GameObject& canvas, GameManager& game) {
 }
 
 void BuildRoundScene(engine::Scene& scene) {
+    // A width chosen during the last round takes effect here, before any grid is sized.
+    if (FieldData::NEXT_FIELD_WIDTH > 0) FieldData::FIELD_WIDTH = FieldData::NEXT_FIELD_WIDTH;
     RoundRecorder::Attach(scene);
     // The field's poins only ever need contacts with the poins the player throws.
     engine::Physics2D::IgnoreContactsAmong(FieldData::ENEMY_POIN_TAG);

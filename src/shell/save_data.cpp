@@ -36,6 +36,7 @@ constexpr size_t kBlock = 16;
 constexpr const char kBom[] = "\xEF\xBB\xBF";
 constexpr const char* kTempInfix = ".tmp-";
 constexpr const char* kKeptInfix = ".unreadable-";
+constexpr const char* kClearedInfix = ".cleared-";
 // A save holds a dozen short entries (a few kilobytes); the cap leaves room for thousands more
 // and still keeps a wrong file from filling memory.
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
@@ -122,13 +123,13 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& fil
 }
 
 // The name a file that could not be loaded is kept under: its own name, what happened and when.
-std::string KeptNameFor(const std::string& directory, const std::string& fileName) {
+std::string KeptNameFor(const std::string& directory, const std::string& fileName, const char* infix = kKeptInfix) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = fileName + kKeptInfix + stamp;
+    const std::string base = fileName + infix + stamp;
     std::string name = base;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(directory + name, ec) || std::filesystem::is_symlink(directory + name, ec); ++n)
@@ -245,6 +246,16 @@ bool SaveData::SaveDataBase::Save() {
         MessageBoxManager::ShowError(engine::Tr(SAVE_FAILED_MESSAGE), e.what(), "SaveDataBase.Save " + FilePath());
         return false;
     }
+}
+
+std::string SaveData::SaveDataBase::ClearKeepingFile() {
+    std::error_code ec;
+    // An unreadable file already waits to be kept; otherwise the file being cleared is.
+    if (keptFileName.empty() && std::filesystem::exists(FilePath(), ec)) keptFileName = KeptNameFor(Path, FileName, kClearedInfix);
+    const std::string kept = keptFileName;
+    saveDictionary.Clear();
+    if (!Save()) return {};
+    return kept;
 }
 
 void SaveData::SaveDataBase::SetString(const std::string& key, const std::string& value) {
@@ -387,6 +398,7 @@ void SaveData::Remove(const std::string& key) { Store().Remove(key); }
 bool SaveData::ContainsKey(const std::string& key) { return Store().ContainsKey(key); }
 std::vector<std::string> SaveData::Keys() { return Store().Keys(); }
 void SaveData::Clear() { Store().Clear(); }
+std::string SaveData::ClearKeepingFile() { return Store().ClearKeepingFile(); }
 bool SaveData::Save() { return Store().Save(); }
 
 void SaveData::Prepare() {

@@ -82,6 +82,9 @@ public:
         bool ContainsKey(const std::string& key) const;
         std::vector<std::string> Keys() const;
         void Clear();
+        // Empties the store and saves; the file it replaces is kept aside, as an unreadable one
+        // is. Returns the name it is kept under (empty when there was none, or the save failed).
+        std::string ClearKeepingFile();
         // Replaces the file atomically; on failure the previous file and the memory stay as they
         // were, the failure dialog is shown and false is returned.
         bool Save();
@@ -115,6 +118,7 @@ public:
     static bool ContainsKey(const std::string& key);
     static std::vector<std::string> Keys();
     static void Clear();
+    static std::string ClearKeepingFile();
     static bool Save();
     // Gets the cipher ready (its algorithms, and the key of the password in use) at start-up, so
     // that the first save or load costs its frame no more than any later one.

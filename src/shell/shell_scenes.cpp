@@ -7,11 +7,15 @@
 #include "rules/game_data.h"
 #include "shell/camera_controller.h"
 #include "shell/credits_list.h"
+#include "shell/developer_switches.h"
+#include "shell/developer_tools.h"
 #include "shell/escape_key.h"
 #include "shell/initialize_02_data_check.h"
 #include "shell/message_box_manager.h"
+#include "shell/picture_book.h"
 #include "shell/save_data.h"
 #include "shell/scene_fade_manager.h"
+#include "shell/scene_list.h"
 #include "shell/shell_scene_builders.h"
 #include "shell/shell_ui.h"
 #include "shell/start_up.h"
@@ -38,6 +42,7 @@ void BuildManagerScene(engine::Scene& scene) {
     managers->AddComponent<SceneFadeManager>();
     managers->AddComponent<Initialize_00_Manager>();
     managers->AddComponent<EscapeKey>();
+    AddDeveloperToolsToManagerScene(scene);
 #ifdef BOLUBO_SHELL_HAS_AUDIO_PART
     AddAudioToManagerScene(scene);
 #endif
@@ -111,6 +116,9 @@ void RegisterShellScenes() {
     engine::SceneManager::Register(GameData::Scene_ModeSelect, BuildSelectModeScene);
     RegisterMyScoreScene();
     engine::SceneManager::Register(GameData::Scene_Option, BuildOptionScene);
+    RegisterSceneList();
+    RegisterPictureBook();
+    InstallDeveloperHooks();
     MessageBoxManager::RegisterTemplate();
     CreditsList::RegisterResource();
     engine::SceneManager::SetBeforeFirstSceneHook([] {

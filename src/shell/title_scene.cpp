@@ -2,6 +2,7 @@
 #include "platform/assets/art_names.h"
 #include "platform/engine.h"
 #include "platform/text.h"
+#include "shell/extra_scenes.h"
 #include "shell/shell_scene_builders.h"
 #include "shell/shell_ui.h"
 #include "shell/title_manager.h"
@@ -20,6 +21,7 @@ void BuildTitleScene(engine::Scene& scene) {
                          [manager] { manager->OnScoreButton(); });
     shell_ui::MakeButton(*canvas, "OptionButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::TitleOption), {{0, -610}, {680, 170}},
                          [manager] { manager->OnOptionButton(); });
+    AddExtraScreenButtons(*canvas);
 }
 
 }  // namespace bolubo::shell_scenes

@@ -310,8 +310,10 @@ TEST_F(SaveStoreTest, WhatIsNotASaveFileIsRefusedAtOnceWithTheReason) {
         const std::filesystem::path report = dir_.file("report.txt");
         const pid_t pid = fork();
         if (pid == 0) {
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer's shadow memory needs far more address space
             const rlimit memory{512u << 20, 512u << 20};
             ::setrlimit(RLIMIT_AS, &memory);
+#endif
             Restart();
             const bool empty = SaveData::Keys().empty();
             const bool saved = SaveData::Save();

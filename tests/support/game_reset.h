@@ -5,6 +5,7 @@
 #include "online/leaderboard_connection.h"
 #include "rules/field_data.h"
 #include "rules/game_data.h"
+#include "shell/developer_switches.h"
 #include "shell/language_setting.h"
 #include "shell/save_data.h"
 
@@ -15,6 +16,7 @@ inline void ResetGameStatics() {
     bolubo::GameData::ResetStatics();
     bolubo::SaveData::ResetStatics();
     bolubo::LeaderboardConnection::ResetStatics();
+    bolubo::ResetDeveloperSwitches();
     bolubo::KeyMap::Current() = bolubo::KeyMap::Defaults();
     bolubo::LanguageSetting::SetStartLanguage(engine::Language::Japanese, std::nullopt);
 }

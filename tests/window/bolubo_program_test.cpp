@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/sdl/window_place.h"
 #include "window/showcase_checks.h"
 
 extern char** environ;
@@ -61,4 +63,37 @@ TEST_F(BoluboProgram, DrawsTheShowcaseOnThePhoneWindowAtEveryAskedFrame) {
     CheckPhoneShowcase(Load(first));
     CheckPhoneShowcase(Load(second));
 }
+TEST_F(BoluboProgram, TheWindowOpensAsThePlayerLeftIt) {
+    const std::string place = (data_ / engine::sdl::kWindowPlaceFile).string();
+    ASSERT_EQ(RunBolubo({"--scene", "03_Title", "--data-dir", data_.string(), "--frames", "20", "--window-width", "400",
+                         "--window-height", "700"}),
+              0);
+    const auto first = engine::sdl::LoadWindowPlace(place);
+    ASSERT_TRUE(first.has_value()) << "closing keeps the window's place";
+    EXPECT_EQ(first->width, 400);
+    EXPECT_EQ(first->height, 700);
+    EXPECT_FALSE(first->fullscreen);
+
+    // Without a size on the command line the window takes the kept one; fullscreen stays on
+    // and remembers the window it came from.
+    ASSERT_EQ(RunBolubo({"--scene", "03_Title", "--data-dir", data_.string(), "--frames", "20", "--fullscreen"}), 0);
+    const auto second = engine::sdl::LoadWindowPlace(place);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(second->fullscreen);
+    EXPECT_EQ(second->width, 400);
+    EXPECT_EQ(second->height, 700);
+    ASSERT_EQ(RunBolubo({"--scene", "03_Title", "--data-dir", data_.string(), "--frames", "20"}), 0);
+    EXPECT_EQ(engine::sdl::LoadWindowPlace(place), second);
+
+    // A scripted run (here the bot) leaves the player's window alone.
+    ASSERT_EQ(RunBolubo({"--scene", "07_Main", "--bot", "--data-dir", data_.string(), "--frames", "20", "--window-width", "300"}), 0);
+    EXPECT_EQ(engine::sdl::LoadWindowPlace(place), second);
+
+    std::ofstream(place) << "garbage\n";
+    EXPECT_FALSE(engine::sdl::LoadWindowPlace(place).has_value());
+    ASSERT_EQ(RunBolubo({"--scene", "03_Title", "--data-dir", data_.string(), "--frames", "20"}), 0)
+        << "an unreadable file is no reason not to start";
+    EXPECT_TRUE(engine::sdl::LoadWindowPlace(place).has_value()) << "and the next close writes a good one";
+}
+
 #endif

@@ -14,8 +14,6 @@
 #endif
 
 namespace engine::sdl {
-namespace {
-
 std::string PreferencePath() {
     char* path = SDL_GetPrefPath("Bolubo", "BoluboPuzzle");
     if (!path) {
@@ -27,8 +25,6 @@ std::string PreferencePath() {
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
 }
-
-}  // namespace
 
 DesktopDevice::DesktopDevice(std::string filesDir, std::function<SDL_GameController*()> controller)
     : filesDir_(filesDir.empty() ? PreferencePath() : std::move(filesDir)), controller_(std::move(controller)) {}

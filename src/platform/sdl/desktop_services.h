@@ -12,6 +12,9 @@
 
 namespace engine::sdl {
 
+// SDL's per-user folder of the game (the working folder when there is none).
+std::string PreferencePath();
+
 class DesktopDevice : public DeviceServices {
 public:
     // filesDir: empty for SDL's per-user preference path. controller: the pad to rumble, or null.

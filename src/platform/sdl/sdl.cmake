@@ -10,7 +10,7 @@ add_library(bolubo_sdl STATIC
   sdl/font_finder.cpp sdl/frame_renderer.cpp sdl/input_collector.cpp sdl/mixer_audio.cpp
   sdl/png_file.cpp sdl/showcase_scene.cpp sdl/synth/effects.cpp sdl/synth/music.cpp
   sdl/synth/music_stream.cpp sdl/synth/synth.cpp sdl/synth/voices.cpp sdl/text_renderer.cpp
-  sdl/texture_store.cpp sdl/transform_cache.cpp sdl/window_backend.cpp)
+  sdl/texture_store.cpp sdl/transform_cache.cpp sdl/window_backend.cpp sdl/window_place.cpp)
 target_include_directories(bolubo_sdl PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(bolubo_sdl PUBLIC bolubo_engine PRIVATE PkgConfig::BOLUBO_SDL_DEPS Threads::Threads)
 target_compile_definitions(bolubo_sdl PRIVATE BOLUBO_VERSION_CODE=${BOLUBO_VERSION_CODE} BOLUBO_VERSION="${PROJECT_VERSION}")

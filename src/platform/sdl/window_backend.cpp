@@ -34,6 +34,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_store.h"
+#include "platform/sdl/window_place.h"
 #include "platform/share.h"
 #include "platform/ui.h"
 
@@ -107,10 +108,18 @@ bool HasGraphicsDevice() {
 // screen (a share, a screenshot) is the current frame drawn again into a texture and read back.
 class Window {
 public:
-    bool Open(const WindowOptions& o) {
+    bool Open(const WindowOptions& o, const std::optional<WindowPlace>& last) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = o.width, h = o.height;
+        bool full = o.fullscreen;
+        if (last) {
+            if (!o.sizeGiven) w = last->width, h = last->height;
+            if (OnSomeDisplay(last->x, last->y, w, h)) x = last->x, y = last->y;
+            full = full || last->fullscreen;
+            windowed_ = {x, y, w, h};
+        }
+        if (full) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
         if (!window_) {
             std::cerr << "bolubo: cannot open a window: " << SDL_GetError() << '\n';
             return false;
@@ -146,6 +155,7 @@ public:
         SetScreenSize(pixels_.x, pixels_.y);
     }
 
+    bool IsOpen() const { return window_ != nullptr; }
     void BeginDraw() { SDL_SetRenderTarget(renderer_, nullptr); }
     void Present() { SDL_RenderPresent(renderer_); }
 
@@ -164,6 +174,30 @@ public:
         if (surface) SDL_FreeSurface(surface);
         if (target) SDL_DestroyTexture(target);
         return saved;
+    }
+
+    // The place to open at next time: the windowed rectangle, also while in fullscreen.
+    WindowPlace Place() const {
+        WindowPlace p;
+        p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (p.fullscreen && windowed_.w > 0) {
+            p.x = windowed_.x, p.y = windowed_.y, p.width = windowed_.w, p.height = windowed_.h;
+        } else {
+            SDL_GetWindowPosition(window_, &p.x, &p.y);
+            SDL_GetWindowSize(window_, &p.width, &p.height);
+        }
+        return p;
+    }
+
+    // A rectangle whose top left part lies on one of the displays (a display may be gone).
+    static bool OnSomeDisplay(int x, int y, int w, int h) {
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(d, &b) != 0) continue;
+            const SDL_Rect corner{x, y, std::min(w, 100), std::min(h, 100)};
+            if (SDL_HasIntersection(&b, &corner)) return true;
+        }
+        return false;
     }
 
     // Without a window manager nothing gives the window its old size and place back, nor
@@ -346,7 +380,9 @@ bool WindowBackend::Open() {
     p.clips.Start(SoundWorkers());
     if (!p.sdl.emplace().ok) return false;
     SDL_StopTextInput();
-    if (!p.window.emplace().Open(options_)) return false;
+    placeFile_ = (std::filesystem::path(options_.filesDir.empty() ? PreferencePath() : options_.filesDir) / kWindowPlaceFile).string();
+    const std::optional<WindowPlace> last = options_.rememberPlace ? LoadWindowPlace(placeFile_) : std::nullopt;
+    if (!p.window.emplace().Open(options_, last)) return false;
     p.stage.emplace(*p.window, p.clips, options_);
     assets::RegisterCatalogue();
     return true;
@@ -424,6 +460,8 @@ void WindowBackend::Loop(const FrameStep& step) {
 }
 
 void WindowBackend::Close() {
+    if (options_.rememberPlace && parts_->window && parts_->window->IsOpen() && !SaveWindowPlace(placeFile_, parts_->window->Place()))
+        LogWarning("the window's size and place could not be kept in " + placeFile_);
     parts_->stage.reset();
     parts_->window.reset();
     parts_->sdl.reset();

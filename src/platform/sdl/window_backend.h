@@ -20,6 +20,10 @@ struct Screenshot {
 struct WindowOptions {
     int width = 540, height = 960;  // logical window size (points); high-DPI screens get more pixels
     bool fullscreen = false;
+    // Open where the player left the window last time (size, place, fullscreen) and keep it on
+    // closing; the size above counts only on the first start or with sizeGiven.
+    bool rememberPlace = false;
+    bool sizeGiven = false;
     std::vector<Screenshot> screenshots;
     long long maxFrames = -1;       // RunWindow: stop after this many steps; -1 runs until the window closes
     std::string filesDir;           // the game's private files; empty: SDL's per-user preference path
@@ -66,6 +70,7 @@ private:
     struct Parts;
     WindowOptions options_;
     std::unique_ptr<Parts> parts_;
+    std::string placeFile_;  // where the window's place is kept (rememberPlace)
     bool failed_ = false;
 };
 

@@ -52,9 +52,9 @@ class Stop:
         window(["--replay", self.path(), "--screenshot", f"{frame}:{picture}"])
 
 
-def window(args):
+def window(args, size=(540, 960)):
     data = tempfile.mkdtemp(prefix="bolubo-languages-data-", dir=WORK)
-    subprocess.run([BOLUBO, "--data-dir", data, "--window-width", "540", "--window-height", "960"] + args, check=True,
+    subprocess.run([BOLUBO, "--data-dir", data, "--window-width", str(size[0]), "--window-height", str(size[1])] + args, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
 
@@ -70,4 +70,11 @@ for language in ("ja", "en"):
             "--frames", "405"])
     window(["--scene", "07_Main", "--mode", "normal", "--bot", "--bot-skill", "0", "--fast", "--language", language,
             "--screenshot", f"2990:{OUT}/game_over_{language}.png", "--frames", "2995"])
+# The rough edges players met, each where it shows: the data check's words, a later stage's foot,
+# a wide window, the single-poin swap button, the chain readout and the flick input's waiting pair.
+window(["--scene", "02_DataCheck", "--language", "en", "--screenshot", f"1:{OUT}/edge_data_check.png", "--frames", "2"])
+window(["--scene", "07_Main", "--bot", "--level", "45", "--screenshot", f"400:{OUT}/edge_stage_3_wide.png", "--frames", "405"],
+       size=(1200, 800))
+window(["--scene", "07_Main", "--bot", "--throw", "one", "--screenshot", f"400:{OUT}/edge_single_poin.png", "--frames", "405"])
+window(["--scene", "07_Main", "--bot", "--input", "flick", "--screenshot", f"300:{OUT}/edge_flick_chain.png", "--frames", "305"])
 print("pictures in", OUT)

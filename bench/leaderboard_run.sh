@@ -111,11 +111,22 @@ measure() {  # backend mode
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 # Redis: a sorted set of 1,000 members with scores; ZREVRANGE 0 99 WITHSCORES is its top 100.
-redis_port=$(free_port)
-redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --daemonize no \
-    > "$work/redis.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do redis-cli -p "$redis_port" ping > /dev/null 2>&1 && break; sleep 0.1; done
+# A port found free can be taken before Redis binds it: a few tries, each checked.
+redis_port=""
+for _ in 1 2 3 4 5; do
+    port=$(free_port)
+    redis-server --port "$port" --bind 127.0.0.1 --save "" --appendonly no --daemonize no \
+        > "$work/redis.log" 2>&1 &
+    redis_pid=$!
+    for _ in $(seq 50); do redis-cli -p "$port" ping > /dev/null 2>&1 && break; sleep 0.1; done
+    if redis-cli -p "$port" ping > /dev/null 2>&1; then
+        pids+=($redis_pid)
+        redis_port=$port
+        break
+    fi
+    kill "$redis_pid" 2> /dev/null || true
+done
+[[ -n "$redis_port" ]] || { cat "$work/redis.log"; echo "Redis did not start"; exit 1; }
 for i in $(seq 0 999); do echo "ZADD board $((1000 + i * 7)) player-$i"; done | redis-cli -p "$redis_port" > /dev/null
 redis_runs=()
 for _ in $(seq "$repeats"); do

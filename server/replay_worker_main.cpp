@@ -55,7 +55,10 @@ int main() {
         run.Finish();
         return app::kExitDriverFailed;
     }
-    if (!run.Start(*driver)) driver->Loop(run);
+    // Nothing is drawn: the verdict needs the simulation only.
+    if (!run.Start(*driver))
+        while (run.Frame({}, false)) {
+        }
     const int code = run.Finish();
     driver->Close();
     return code;

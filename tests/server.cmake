@@ -44,3 +44,8 @@ add_test(NAME server_board_page
           $<TARGET_FILE:bolubo> $<TARGET_FILE:bolubo-leaderboard> $<TARGET_FILE:bolubo-replay-worker>
           ${CMAKE_CURRENT_BINARY_DIR}/board_page.png)
 set_tests_properties(server_board_page PROPERTIES LABELS server TIMEOUT 300)
+
+# The kept golden rounds, played by this build's replay worker (scripts/test.d/25-golden-rounds.sh
+# plays them with a g++ Release and a clang build as well).
+add_test(NAME golden_rounds COMMAND bash ${PROJECT_SOURCE_DIR}/tests/golden_rounds/compare.sh $<TARGET_FILE:bolubo-replay-worker>)
+set_tests_properties(golden_rounds PROPERTIES LABELS server TIMEOUT 300)

@@ -30,7 +30,9 @@ finish() {
 : > "$dir/checks.log"
 
 echo "  building the package (log: $dir/build.log)"
-if ! build_tree "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBOLUBO_TESTS=OFF > "$dir/build.log" 2>&1 ||
+# Only what the package holds is built (not the service or the benchmarks): CI may have two cores.
+if ! build_tree "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBOLUBO_TESTS=OFF \
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -- bolubo bolubo_icons > "$dir/build.log" 2>&1 ||
     ! (cd "$dir" && rm -f ./*.deb && cpack -G DEB) >> "$dir/build.log" 2>&1; then
     tail -40 "$dir/build.log"
     echo "  the package could not be built"

@@ -71,6 +71,16 @@ enum class TextId {
     BookAds,
     BookBorder,
     BookGameOver,
+    // The purchase screen.
+    PurchaseHeader,
+    PurchasePack,
+    PurchaseTestNote,
+    PurchaseOwed,
+    PurchaseAsk,
+    PurchaseDone,
+    PurchaseCancelled,
+    PurchaseFailed,
+    PurchaseOff,
     // Options.
     OptionHeader,
     OptionMusic,

@@ -13,6 +13,7 @@
 #include "shell/initialize_02_data_check.h"
 #include "shell/message_box_manager.h"
 #include "shell/picture_book.h"
+#include "shell/purchase_screen.h"
 #include "shell/save_data.h"
 #include "shell/scene_fade_manager.h"
 #include "shell/scene_list.h"
@@ -118,6 +119,7 @@ void RegisterShellScenes() {
     engine::SceneManager::Register(GameData::Scene_Option, BuildOptionScene);
     RegisterSceneList();
     RegisterPictureBook();
+    RegisterPurchaseScreen();
     InstallDeveloperHooks();
     MessageBoxManager::RegisterTemplate();
     CreditsList::RegisterResource();

@@ -140,7 +140,13 @@ TEST_F(Exposure, HeaderAndChunkedFloodsAreCutOffWhileTheyArrive) {
     sampler.join();
     EXPECT_EQ(headerRefusals, 8);
     EXPECT_EQ(chunkRefusals, 8);
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer the process's memory is mostly the sanitizer's own (shadow and
+    // quarantine); the bound is measured on the plain build (and by the siege benchmark).
+    (void)peak;
+#else
     EXPECT_LT(peak.load(), 128L << 20) << "resident memory during the floods";
+#endif
     EXPECT_EQ(service->Stop(SIGTERM), 0);
 }
 

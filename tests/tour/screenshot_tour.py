@@ -95,10 +95,11 @@ def first(events, kind):
 
 def start_server():
     proc = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0", "--db", os.path.join(WORK, "lb.sqlite"),
-                             "--rate-limit", "0"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                             "--rate-limit", "0", "--allow-unverified"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     line = proc.stdout.readline()
     endpoint = "http://" + re.search(r"listening on (\S+)", line).group(1)
-    # A few players on the board, through the service's own requests.
+    # A few players on the board, through the service's own requests; they played no rounds, so this
+    # board takes scores without replays.
     for i, (name, score) in enumerate([("ぽいん名人", 982000), ("Momo", 551230), ("たろう", 120400), ("Kai", 88000)]):
         def call(path, body, ticket=None):
             req = urllib.request.Request(endpoint + path, json.dumps(body).encode(), {"Content-Type": "application/json"})

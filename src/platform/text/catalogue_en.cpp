@@ -65,6 +65,16 @@ constexpr CatalogueEntry kEnglish[] = {
     {BookBorder, "Border line: at the start and after a level-up,\nthe mass races down to this line."},
     {BookGameOver, "Game-over line: ten or more poins below it\nend the round."},
 
+    {PurchaseHeader, "Shop"},
+    {PurchasePack, "Special blocks ×{0}"},
+    {PurchaseTestNote, "Test mode: no money is taken"},
+    {PurchaseOwed, "Blocks owed to your next round: {0}"},
+    {PurchaseAsk, "Buy {0} for {1}?"},
+    {PurchaseDone, "{0} special blocks come in your next round."},
+    {PurchaseCancelled, "The purchase was cancelled."},
+    {PurchaseFailed, "The purchase failed."},
+    {PurchaseOff, "Purchases are not available."},
+
     {OptionHeader, "Options"},
     {OptionMusic, "Music"},
     {OptionSoundEffects, "Sound"},

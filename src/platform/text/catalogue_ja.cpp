@@ -65,6 +65,16 @@ constexpr CatalogueEntry kJapanese[] = {
     {BookBorder, "ボーダーライン：ラウンドの始めとレベルアップの後、\nポインの群れはこの線まで一気に下りてきます。"},
     {BookGameOver, "ゲームオーバーライン：この線より下に\nポインが10個以上あるとおしまいです。"},
 
+    {PurchaseHeader, "ショップ"},
+    {PurchasePack, "スペシャルブロック ×{0}"},
+    {PurchaseTestNote, "テストモード：お金はかかりません"},
+    {PurchaseOwed, "次のラウンドでもらえるブロック：{0}"},
+    {PurchaseAsk, "{0}を{1}で買いますか？"},
+    {PurchaseDone, "次のラウンドでスペシャルブロックが{0}個もらえます。"},
+    {PurchaseCancelled, "購入をやめました。"},
+    {PurchaseFailed, "購入できませんでした。"},
+    {PurchaseOff, "今は購入できません。"},
+
     {OptionHeader, "オプション"},
     {OptionMusic, "BGM"},
     {OptionSoundEffects, "効果音"},

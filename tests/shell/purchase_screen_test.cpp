@@ -1,0 +1,117 @@
+// The purchase screen through the pointer, against the local store in test mode: a bought pack's
+// blocks are owed to the next round and handed to its generator once; a failed or cancelled
+// purchase owes nothing; with purchases off the screen sells nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pieces/poins_generator.h"
+#include "platform/internal/engine.h"
+#include "platform/store.h"
+#include "platform/text.h"
+#include "rules/game_data.h"
+#include "rules/game_manager.h"
+#include "rules/round_scene.h"
+#include "shell/extra_scenes.h"
+#include "shell/message_box_manager.h"
+#include "shell/purchase_screen.h"
+#include "shell/save_data.h"
+#include "shell/save_key.h"
+#include "shell/shell_fixture.h"
+#include "shell/shell_scenes.h"
+
+using bolubo::GameData;
+using bolubo::SaveData;
+using engine::PurchaseResult;
+using namespace shell_test;
+
+namespace {
+
+class PurchaseScreen : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        engine::TheLocalStore().SetOutcome(PurchaseResult::Purchased);
+    }
+    void TearDown() override {
+        engine::TheLocalStore().SetOutcome(PurchaseResult::Purchased);
+        ShellTest::TearDown();
+    }
+    void Boot(bool purchases, const char* scene = GameData::Scene_Title) {
+        GameData::Settings().purchasesEnabled = purchases;
+        SaveData::SetString(bolubo::SaveKey::IsFirstPlaying, "1");
+        ASSERT_TRUE(SaveData::Save());
+        bolubo::RegisterShellScenes();
+        bolubo::RegisterRoundScene();
+        engine::Runtime::Boot(scene);
+        backend.Steps(8);
+    }
+    std::string DialogText() {
+        auto dialogs = Dialogs();
+        return dialogs.empty() ? "" : dialogs[0]->GetComponent<bolubo::MessageBoxManager>()->Message();
+    }
+};
+
+TEST_F(PurchaseScreen, APackBoughtFromTheTitleIsOwedAndEachEndingSaysWhatHappened) {
+    struct Case {
+        PurchaseResult outcome;
+        int owed;
+        engine::TextId told;
+    };
+    const Case cases[] = {
+        {PurchaseResult::Purchased, 8, engine::TextId::PurchaseDone},
+        {PurchaseResult::Cancelled, 0, engine::TextId::PurchaseCancelled},
+        {PurchaseResult::Failed, 0, engine::TextId::PurchaseFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::ToString(c.outcome));
+        SetUp();
+        std::filesystem::remove(SavePath());
+        engine::TheLocalStore().SetOutcome(c.outcome);
+        Boot(true);
+        TapOn("PurchaseButton", 40);
+        ASSERT_EQ(ActiveScene(), bolubo::SCENE_PURCHASE);
+        TapOn("Pack1");
+        // It asks first; nothing is bought until the answer.
+        ASSERT_EQ(Dialogs().size(), 1u);
+        EXPECT_EQ(bolubo::OwedSpecialBlocks(), 0);
+        TapOn("YesButton", 12);
+        EXPECT_EQ(bolubo::OwedSpecialBlocks(), c.owed);
+        Restart();  // what was saved, not only what is in memory
+        EXPECT_EQ(bolubo::OwedSpecialBlocks(), c.owed);
+        const std::string expected = c.outcome == PurchaseResult::Purchased ? engine::TrFormat(c.told, {"8"}) : engine::Tr(c.told);
+        EXPECT_EQ(DialogText(), expected);
+        TearDown();
+    }
+}
+
+TEST_F(PurchaseScreen, WithPurchasesOffTheTitleHasNoShopAndThePacksSellNothing) {
+    Boot(false);
+    EXPECT_EQ(engine::GameObject::Find("PurchaseButton"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("PictureBookButton"), nullptr);
+    engine::SceneManager::LoadScene(bolubo::SCENE_PURCHASE);
+    backend.Steps(4);
+    TapOn("Pack0", 12);
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(bolubo::OwedSpecialBlocks(), 0);
+}
+
+TEST_F(PurchaseScreen, TheNextRoundReceivesTheOwedBlocksOnce) {
+    SaveData::SetInt(bolubo::OWED_SPECIAL_BLOCKS_KEY, 8);
+    Boot(true, GameData::Scene_Main);
+    for (int i = 0; i < 900; ++i) {
+        auto* game = bolubo::GameManager::TryInstance();
+        if (game && game->state() == bolubo::GAME_STATE::PLAY) break;
+        if (game && game->state() == bolubo::GAME_STATE::START) TapAt({10, 300}, 0);
+        else backend.Step();
+    }
+    backend.Steps(2);
+    auto* generator = bolubo::PoinsGenerator::TryInstance();
+    ASSERT_NE(generator, nullptr);
+    EXPECT_GE(generator->createSpecialBlockCount(), 8);
+    Restart();
+    EXPECT_EQ(bolubo::OwedSpecialBlocks(), 0);
+    EXPECT_FALSE(SaveData::ContainsKey(bolubo::OWED_SPECIAL_BLOCKS_KEY));
+}
+
+}  // namespace

@@ -7,7 +7,7 @@ file(GLOB server_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/serv
 add_executable(test_server ${server_test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
 target_include_directories(test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(test_server PRIVATE
-  bolubo_leaderboard_http bolubo_headless bolubo_services bolubo_engine PostgreSQL::PostgreSQL PkgConfig::SERVER_TESTS_HTTPLIB
+  bolubo_leaderboard_http bolubo_replay_verifier bolubo_game bolubo_headless bolubo_services bolubo_engine PostgreSQL::PostgreSQL PkgConfig::SERVER_TESTS_HTTPLIB
   GTest::gtest GTest::gmock)
 add_dependencies(test_server bolubo-leaderboard)
 target_compile_definitions(test_server PRIVATE

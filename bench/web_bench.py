@@ -20,7 +20,7 @@ MB = 1e6
 
 def first_visit_bytes(site):
     """What a first visit downloads: every file the service worker keeps (all of the build),
-    gzip -9 as a static host would send it (PNG and the font barely shrink)."""
+    gzip -9 as a static host would send it (the WebP pages do not shrink further)."""
     raw = packed = 0
     for name in sorted(os.listdir(site)):
         with open(os.path.join(site, name), "rb") as f:
@@ -48,7 +48,7 @@ def first_frames(server, loads=5):
     return statistics.median(fresh), statistics.median(cached), max(fresh)
 
 
-def per_frame(command, frames):
+def per_frame(command, frames, cwd):
     """Seconds per frame of a bot round, without the start-up: two lengths, the difference."""
     times = []
     for n in (frames // 4, frames):
@@ -56,7 +56,7 @@ def per_frame(command, frames):
         for _ in range(3):
             started = time.perf_counter()
             subprocess.run(command + ["--headless", "--bot", "--mode", "score_attack", "--seed", "3", "--frames", str(n)],
-                           check=True, capture_output=True)
+                           check=True, capture_output=True, cwd=cwd)
             took = time.perf_counter() - started
             best = took if best is None else min(best, took)
         times.append(best)
@@ -88,14 +88,15 @@ def main():
                      fresh <= 1500))
         rows.append(("navigation to first frame, from the offline copy", "%.0f ms" % cached, "", None))
         node = ["node", "--no-experimental-fetch", os.path.join(site, "bolubo.js")]
-        web = per_frame(node, 12000)
-        desk = per_frame([os.path.join(native, "src", "app", "bolubo")], 12000)
+        web = per_frame(node, 12000, site)
+        desk = per_frame([os.path.join(native, "src", "app", "bolubo")], 12000, site)
         rows.append(("game logic per frame, bot round: browser build (node) / desktop", "%.1f us / %.1f us = %.2fx" % (
             web * 1e6, desk * 1e6, web / desk), "<= 2x", web / desk <= 2))
         turns = bot_minute(server)
-        rows.append(("a minute of bot play in the page: longest frame", "%.1f ms (%d of %d frames over 50 ms, mean %.2f ms)" % (
+        rows.append(("a minute of bot play in the page: longest frame's work", "%.1f ms (%d of %d over 50 ms, mean %.2f ms)" % (
             turns["longest"], turns["over50"], turns["turns"], turns["total"] / max(turns["turns"], 1)), "none over 50 ms",
             turns["over50"] == 0))
+        rows.append(("the page's first frame's work (start-up)", "%.1f ms" % turns["first"], "", None))
     finally:
         server.close()
     width = max(len(r[0]) for r in rows)

@@ -12,8 +12,8 @@
 
   // Pixels as the browser decodes them: straight RGBA rows. The canvas keeps premultiplied
   // values, which only loses precision where a pixel is nearly transparent.
-  async function decodePage(index) {
-    const response = await fetch("atlas-" + index + ".png");
+  async function decodePage(index, type) {
+    const response = await fetch("atlas-" + index + "." + type);
     if (!response.ok) throw new Error("atlas page " + index + ": HTTP " + response.status);
     const bitmap = await createImageBitmap(await response.blob(), {premultiplyAlpha: "none", colorSpaceConversion: "none"});
     const canvas = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(bitmap.width, bitmap.height)
@@ -41,7 +41,7 @@
   async function prepare() {
     const layout = await (await fetch("atlas.json")).json();
     const all = [];
-    for (let i = 0; i < layout.pages; ++i) all.push(decodePage(i));
+    for (let i = 0; i < layout.pages; ++i) all.push(decodePage(i, layout.type || "png"));
     const settings = await fetch("settings.toml").then((r) => (r.ok ? r.text() : null), () => null);
     if (settings !== null) {
       FS.writeFile("/settings.toml", settings);

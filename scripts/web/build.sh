@@ -46,10 +46,15 @@ mkdir -p "$site"
 cp "$root"/web/index.html "$root"/web/boot.js "$root"/web/manifest.webmanifest "$site/"
 cp "$out"/src/app/bolubo.js "$out"/src/app/bolubo.wasm "$out"/src/app/bolubo.data "$out"/src/platform/synth.js \
     "$out"/src/platform/synth.wasm "$site/"
-cp "$pages"/*.png "$site/"
+# The pages travel as lossless WebP (a third smaller than the PNGs; the browser decodes them),
+# the icons as PNG.
+cp "$pages"/icon-*.png "$site/"
+for page in "$pages"/atlas-*.png; do
+    cwebp -quiet -lossless -z 6 -exact "$page" -o "$site/$(basename "$page" .png).webp"
+done
 page_count=$(ls "$pages"/atlas-*.png | wc -l)
 first=$(awk 'NR > 1 && ($6 == "splash_logo" || $6 == "title_logo" || $6 == "backdrop_stage_1" || $6 == "button" || $6 == "button_secondary" || $6 == "ad_banner") { if ($1 + 1 > m) m = $1 + 1 } END { print m }' "$assets/atlas.txt")
-echo "{\"pages\": $page_count, \"first\": $first}" > "$site/atlas.json"
+echo "{\"pages\": $page_count, \"first\": $first, \"type\": \"webp\"}" > "$site/atlas.json"
 [[ -n $settings ]] && cp "$settings" "$site/settings.toml"
 files=$(cd "$site" && ls | grep -v '^sw.js$' | sort)
 build=$(cd "$site" && cat $files | sha256sum | cut -c1-16)

@@ -44,8 +44,10 @@ extern "C" void bolubo_js_require_helpers();
 
 // How long each turn's work took (events, the game's steps, drawing), for the benchmark's
 // longest-frame row and anyone profiling a phone: Module.boluboTurns.
+// The first turn (the first screen's textures) is kept apart: start-up has its own measure.
 EM_JS(void, bolubo_js_turn_took, (double ms, int steps), {
-    const t = Module.boluboTurns || (Module.boluboTurns = {turns: 0, steps: 0, over50: 0, longest: 0, total: 0});
+    if (!Module.boluboTurns) { Module.boluboTurns = {first: ms, turns: 0, steps: 0, over50: 0, longest: 0, total: 0}; return; }
+    const t = Module.boluboTurns;
     t.turns++;
     t.steps += steps;
     t.total += ms;

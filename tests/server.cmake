@@ -37,6 +37,12 @@ add_test(NAME server_verified_upload
           $<TARGET_FILE:bolubo> $<TARGET_FILE:bolubo-leaderboard> $<TARGET_FILE:bolubo-replay-worker>)
 set_tests_properties(server_verified_upload PROPERTIES LABELS server TIMEOUT 300)
 
+# Score-attack rounds played from the title replay in the worker to exactly their scores.
+add_test(NAME server_rounds_from_title
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/server/rounds_from_title.py
+          $<TARGET_FILE:bolubo> $<TARGET_FILE:bolubo-replay-worker>)
+set_tests_properties(server_rounds_from_title PROPERTIES LABELS server TIMEOUT 300)
+
 # The public board page in headless Chromium, with names of markup and look-alike letters; the
 # picture is left in the build tree to be looked at.
 add_test(NAME server_board_page

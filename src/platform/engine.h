@@ -35,6 +35,10 @@ public:
 
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
+    // Counts objects in the order they were made. Unlike the slot, which reuses the places of
+    // objects destroyed earlier in the run, the order of two objects by it does not depend on
+    // what ran before them: orders the simulation depends on follow it.
+    uint64_t serial() const { return serial_; }
     // True from Destroy() until the object is deleted at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
 
@@ -44,6 +48,7 @@ private:
     friend void Destroy(Object*);
     uint32_t slot_;
     uint32_t generation_;
+    uint64_t serial_;
     bool destroyPending_ = false;
 };
 

@@ -24,6 +24,8 @@ void PublishTable(const Registry& r) { g_objectTable = {r.slots.data(), r.slots.
 }  // namespace
 
 Object::Object() {
+    static uint64_t made = 0;
+    serial_ = ++made;
     auto& r = Slots();
     if (!r.free.empty()) {
         slot_ = r.free.back();

@@ -17,6 +17,7 @@ namespace {
 // object destroyed during the step is dropped, not followed.
 struct BodyLink {
     Ref<Collider2D> collider;
+    uint64_t serial = 0;  // the collider's
     Ref<Rigidbody2D> rigidbody;  // the last lookup, checked before every use
     uint64_t seenInSync = 0;     // the sync that last found the collider live
     b2Body* body = nullptr;
@@ -172,10 +173,15 @@ void Sync(World& w, bool beforeStep) {
         if (c->slot() < w.links.size())
             if (auto& link = w.links[c->slot()]; link && link->collider.get() == c) link->seenInSync = sync;
     });
-    for (auto& link : w.links) {
-        if (!link || link->seenInSync == sync) continue;
-        DestroyLink(w, *link);
-        link.reset();
+    // Gone colliders lose their bodies in the order they were made, not by slot: the slots
+    // depend on what was made and destroyed before, and Box2D's own order on these calls.
+    std::vector<std::unique_ptr<BodyLink>*> gone;
+    for (auto& link : w.links)
+        if (link && link->seenInSync != sync) gone.push_back(&link);
+    std::sort(gone.begin(), gone.end(), [](auto* a, auto* b) { return (*a)->serial < (*b)->serial; });
+    for (auto* link : gone) {
+        DestroyLink(w, **link);
+        link->reset();
     }
     w.moving.clear();
     bool othersCanWake = true;
@@ -186,6 +192,7 @@ void Sync(World& w, bool beforeStep) {
             if (link) DestroyLink(w, *link);
             link = std::make_unique<BodyLink>();
             link->collider = c;
+            link->serial = c->serial();
         }
         link->seenInSync = sync;
         auto* rb = RigidbodyOf(*c, *link);
@@ -283,8 +290,9 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius) 
     box.lowerBound.Set(center.x - radius, center.y - radius);
     box.upperBound.Set(center.x + radius, center.y + radius);
     w.world.QueryAABB(&q, box);
-    // Box2D's order follows its tree; report in a stable order instead.
-    std::sort(q.hits.begin(), q.hits.end(), [](Collider2D* a, Collider2D* b) { return a->slot() < b->slot(); });
+    // Box2D's order follows its tree; report in a stable order instead: the order the colliders
+    // were made, which unlike their slots does not depend on the scenes before.
+    std::sort(q.hits.begin(), q.hits.end(), [](Collider2D* a, Collider2D* b) { return a->serial() < b->serial(); });
     return q.hits;
 }
 

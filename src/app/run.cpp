@@ -15,6 +15,7 @@
 #include "platform/internal/engine.h"
 #include "platform/internal/input.h"
 #include "rules/game_data.h"
+#include "rules/game_manager.h"
 
 namespace bolubo::app {
 namespace {
@@ -149,7 +150,10 @@ bool Run::Frame(const engine::InputFrame& live, bool draw) {
     }
     if (s.options.events) s.events.Watch(engine::Time::frameCount());
     if (s.options.fieldHashes && s.ran % *s.options.fieldHashes == 0) s.fieldHashes.push_back(FieldHash());
-    if (s.options.checkInvariants) {
+    // The field's grids outlive their round: they hold a live field only from the round's start until its
+    // scene goes (the score screen, or a new round's first frame, still sees the last one).
+    const GameManager* round = GameManager::TryInstance();
+    if (s.options.checkInvariants && round && round->started()) {
         if (auto problems = CheckInvariants(); !problems.empty()) {
             for (const auto& p : problems) std::cerr << "bolubo: frame " << engine::Time::frameCount() << ": " << p << '\n';
             s.exitCode = kExitInvariant;

@@ -177,6 +177,8 @@ public:
     void SetEnabled(bool e);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Its Start hook has run.
+    bool started() const { return started_; }
 
     // Hooks. Awake runs when the component is added, Start once before its first Update.
     virtual void Awake() {}

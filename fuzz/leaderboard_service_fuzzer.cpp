@@ -128,7 +128,12 @@ void CheckAnswer(const lb::HttpRequest& request, const lb::HttpResponse& respons
     }
     if (response.status == 401 && HeaderOf(response, "WWW-Authenticate") != "Bearer")
         Fail("401 without WWW-Authenticate", response);
-    if (response.status == 405 && HeaderOf(response, "Allow") != "POST") Fail("405 without Allow", response);
+    // A 405 names the methods the path takes (POST for the API, GET and HEAD for the page), never the one refused.
+    if (response.status == 405) {
+        const std::string allow{HeaderOf(response, "Allow")};
+        if (allow.empty() || (!request.method.empty() && allow.find(request.method) != std::string::npos))
+            Fail("405 without a fitting Allow", response);
+    }
     if (response.status == 429 && HeaderOf(response, "Retry-After").empty()) Fail("429 without Retry-After", response);
     if (request.path != "/v1/login" && !ticket.empty() && response.body.find(ticket) != std::string::npos)
         Fail("an answer shows the session ticket", response);

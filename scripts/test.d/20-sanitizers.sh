@@ -14,7 +14,10 @@ build_tree "$dir" -DCMAKE_BUILD_TYPE=Debug -DBOLUBO_SANITIZE=ON -DBOLUBO_WINDOW=
     { tail -60 "$dir/build.log"; echo "the sanitizer build failed; its tests did not run"; exit 1; }
 status=0
 # The soaks under the sanitizers are shorter: a debug build with checks is several times slower.
-run_ctest "$name" "$dir" -j "$(nproc)" --timeout 900 -E '^(soak|soak_long|bot_reaches_level_10)$' || status=1
+# The service's end-to-end tests that play a dozen whole rounds through the game are left to the
+# main run; here the replay worker is checked by the golden rounds.
+run_ctest "$name" "$dir" -j "$(nproc)" --timeout 900 \
+    -E '^(soak|soak_long|bot_reaches_level_10|server_verified_upload|server_board_page)$' || status=1
 if "$root/tests/e2e/soak.sh" "$dir/src/app/bolubo" 4 2000; then
     tally "$name-soak" 1 0 0
 else

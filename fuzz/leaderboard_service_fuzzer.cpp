@@ -130,8 +130,8 @@ void CheckAnswer(const lb::HttpRequest& request, const lb::HttpResponse& respons
         Fail("401 without WWW-Authenticate", response);
     // A 405 names the methods the path takes (POST for the API, GET and HEAD for the page), never the one refused.
     if (response.status == 405) {
-        const std::string allow{HeaderOf(response, "Allow")};
-        if (allow.empty() || (!request.method.empty() && allow.find(request.method) != std::string::npos))
+        const std::string allow = ", " + std::string(HeaderOf(response, "Allow")) + ",";
+        if (allow == ", ," || allow.find(", " + request.method + ",") != std::string::npos)
             Fail("405 without a fitting Allow", response);
     }
     if (response.status == 429 && HeaderOf(response, "Retry-After").empty()) Fail("429 without Retry-After", response);

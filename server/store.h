@@ -11,6 +11,8 @@
 
 namespace bolubo::leaderboard {
 
+class DeviceRecords;
+
 // Storage could not do its work (unreachable, busy past its timeout, disk full). The request may
 // be retried; nothing was half done.
 class StoreError : public std::runtime_error {
@@ -88,6 +90,10 @@ public:
     // Rows of a statistic from a 0-based position: higher value first, then who reached it first.
     // Any depth costs about the same: deep positions are found from a rank index.
     virtual std::vector<BoardRow> FetchBoard(const std::string& statistic, int64_t start, int count) = 0;
+
+    // Save transfers and purchases, in the same database (device_records.h). A store that keeps
+    // none throws StoreError.
+    virtual DeviceRecords& Devices();
 };
 
 struct DatabaseOptions {

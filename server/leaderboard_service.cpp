@@ -317,7 +317,7 @@ HttpResponse Service::DisplayName(const Call& call) {
     if (check.problem) return Error(400, "invalid_display_name", *check.problem);
     if (!store_.SetDisplayName(call.playerId, check.name, NameSkeleton(check.name)))
         return Error(400, "invalid_display_name", "another player's display name looks the same");
-    for (const std::string& statistic : config_.statistics) boards_.Invalidate(statistic);
+    boards_.Rename(call.playerId, check.name);
     return Reply({{"displayName", check.name}});
 }
 
@@ -357,10 +357,13 @@ HttpResponse Service::UpdateStatistics(const Call& call) {
             return Error(400, "replay_required", "send the replay of the round that reached the score");
         kept = store_.UpdateStatistics(call.playerId, updates);
     }
-    for (const StatisticUpdate& u : updates) boards_.Invalidate(u.name);
     // Never an answer for a value the store did not say it kept.
-    if (kept.size() != updates.size()) throw StoreError("the store answered " + std::to_string(kept.size()) +
-                                                        " kept values for " + std::to_string(updates.size()));
+    if (kept.size() != updates.size()) {
+        for (const StatisticUpdate& u : updates) boards_.Invalidate(u.name);
+        throw StoreError("the store answered " + std::to_string(kept.size()) + " kept values for " +
+                         std::to_string(updates.size()));
+    }
+    for (size_t i = 0; i < updates.size(); ++i) boards_.Raise(store_, updates[i].name, call.playerId, kept[i]);
     json answer = json::array();
     for (size_t i = 0; i < updates.size(); ++i) answer.push_back({{"name", updates[i].name}, {"value", kept[i]}});
     return Reply({{"statistics", answer}});

@@ -82,17 +82,20 @@ constexpr Sql kKeepStatistic{"keep_statistic",
     " SELECT value, 0 FROM statistics WHERE player_id = $1 AND name = $2 AND NOT EXISTS (SELECT 1 FROM up)", 3};
 constexpr Sql kStatistic{"statistic", "SELECT value, 0 FROM statistics WHERE player_id = $1 AND name = $2", 2};
 constexpr Sql kBoard{"board",
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT $2 OFFSET $3", 3};
 constexpr Sql kBoardTies{"board_ties",
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 AND s.value = $2 AND s.reached_seq >= $3 "
     "ORDER BY s.reached_seq ASC LIMIT $4", 4};
 constexpr Sql kBoardBelow{"board_below",
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 AND s.value < $2 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT $3", 3};
+constexpr Sql kBoardRow{"board_row",
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
+    "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 AND s.player_id = $2", 2};
 constexpr Sql kChangedSince{"changed_since",
     "SELECT player_id, value, reached_seq FROM statistics WHERE name = $1 AND reached_seq > $2 "
     "ORDER BY reached_seq LIMIT $3", 3};
@@ -111,6 +114,12 @@ int64_t ToInt(const char* text) {
     if (std::from_chars(s.data(), s.data() + s.size(), value).ec != std::errc())
         throw StoreError("postgresql returned a value that is not an integer");
     return value;
+}
+
+// A board row from columns player id, name, value, reach number.
+BoardRow Row(const Result& r, int i) {
+    return {PQgetvalue(r.get(), i, 0), PQgetvalue(r.get(), i, 1), ToInt(PQgetvalue(r.get(), i, 2)),
+            ToInt(PQgetvalue(r.get(), i, 3))};
 }
 
 std::string OneLine(std::string text) {
@@ -440,7 +449,7 @@ public:
         auto read = [&](const Result& r) {
             const int n = PQntuples(r.get());
             for (int i = 0; i < n; ++i)
-                rows.push_back({PQgetvalue(r.get(), i, 0), PQgetvalue(r.get(), i, 1), ToInt(PQgetvalue(r.get(), i, 2))});
+                rows.push_back(Row(r, i));
         };
         if (start < kOffsetDepth) {
             read(c->Run(kBoard, std::array{statistic, std::to_string(count), std::to_string(start)}));
@@ -454,6 +463,13 @@ public:
             read(c->Run(kBoardBelow, std::array{statistic, std::to_string(from->value),
                                                std::to_string(count - static_cast<int>(rows.size()))}));
         return rows;
+    }
+
+    std::optional<BoardRow> FindBoardRow(const std::string& statistic, const std::string& playerId) override {
+        auto c = pool_.Acquire();
+        const Result r = c->Run(kBoardRow, std::array{statistic, playerId});
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        return Row(r, 0);
     }
 
 private:

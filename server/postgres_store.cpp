@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "device_records.h"
 #include "rank_index.h"
 
 namespace bolubo::leaderboard {
@@ -332,6 +333,72 @@ private:
     std::thread mender_;
 };
 
+// SqlRunner on the pool: ?N parameters become $N, values go as text.
+class PoolRunner : public SqlRunner {
+public:
+    explicit PoolRunner(Pool& pool, const DatabaseOptions& options) : pool_(pool), options_(options) {}
+
+    void CreateTables(const char* schema) override {
+        auto c = pool_.Acquire();
+        c->timeout = std::chrono::milliseconds(60'000);
+        c->Exec(("SELECT pg_advisory_lock(826457002);" + std::string(schema) + "SELECT pg_advisory_unlock(826457002);").c_str());
+        c->timeout = std::chrono::milliseconds(static_cast<int64_t>(options_.statementSeconds * 1000));
+    }
+    SqlRows Read(const SqlText& sql, const std::vector<SqlValue>& values) override {
+        auto c = pool_.Acquire();
+        return RunOn(*c, sql, values);
+    }
+    void Write(const std::function<void(SqlSession&)>& work) override {
+        auto c = pool_.Acquire();
+        c->Exec("BEGIN");
+        struct Session : SqlSession {
+            Connection& c;
+            explicit Session(Connection& connection) : c(connection) {}
+            SqlRows Run(const SqlText& sql, const std::vector<SqlValue>& values) override { return RunOn(c, sql, values); }
+        } session(*c);
+        try {
+            work(session);
+            c->Exec("COMMIT");
+        } catch (...) {
+            if (!c->broken && PQstatus(c->pg) == CONNECTION_OK) {
+                try {
+                    c->Exec("ROLLBACK");
+                } catch (...) {
+                    c->broken = true;
+                }
+            }
+            throw;
+        }
+    }
+
+private:
+    static SqlRows RunOn(Connection& c, const SqlText& sql, const std::vector<SqlValue>& values) {
+        if (!c.prepared.count(sql.name)) {
+            std::string text;
+            for (const char* p = sql.text; *p; ++p) text.push_back(*p == '?' ? '$' : *p);
+            if (!PQsendPrepare(c.pg, sql.name, text.c_str(), static_cast<int>(values.size()), nullptr)) c.Fail(nullptr);
+            c.Check(c.Await());
+            c.prepared.insert(sql.name);
+        }
+        std::vector<std::string> texts;
+        for (const SqlValue& v : values)
+            texts.push_back(std::holds_alternative<int64_t>(v) ? std::to_string(std::get<int64_t>(v)) : std::get<std::string>(v));
+        std::vector<const char*> pointers;
+        for (const std::string& t : texts) pointers.push_back(t.c_str());
+        if (!PQsendQueryPrepared(c.pg, sql.name, static_cast<int>(pointers.size()), pointers.data(), nullptr, nullptr, 0))
+            c.Fail(nullptr);
+        Result r = c.Check(c.Await());
+        SqlRows rows(static_cast<size_t>(PQntuples(r.get())));
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (int column = 0; column < sql.columns; ++column)
+                rows[i].emplace_back(PQgetvalue(r.get(), static_cast<int>(i), column));
+        return rows;
+    }
+
+    Pool& pool_;
+    const DatabaseOptions options_;
+};
+
 class PostgresStore : public Store {
 public:
     PostgresStore(const std::string& url, int connections, const DatabaseOptions& options)
@@ -348,9 +415,13 @@ public:
             kReachMargin);
         follower_->Load();
         follower_->StartFollowing();
+        runner_ = std::make_unique<PoolRunner>(pool_, options);
+        devices_ = MakeDeviceRecords(*runner_);
     }
 
     ~PostgresStore() override { follower_.reset(); }
+
+    DeviceRecords& Devices() override { return *devices_; }
 
     std::optional<PlayerLogin> Login(const std::string& customIdHash, bool create,
                                      const std::function<std::string()>& newPlayerId, int64_t now,
@@ -523,6 +594,8 @@ private:
     Pool pool_;
     RankIndex ranks_;
     std::unique_ptr<RankFollower> follower_;
+    std::unique_ptr<PoolRunner> runner_;
+    std::unique_ptr<DeviceRecords> devices_;
 };
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include "connection_pool.h"
+#include "device_records.h"
 #include "rank_index.h"
 #include "sqlite_connection.h"
 #include "sqlite_group_commit.h"
+#include "sqlite_sql_runner.h"
 
 namespace bolubo::leaderboard {
 namespace {
@@ -119,6 +121,8 @@ public:
         first->Exec(kSkeletonIndex);
         writer_ = std::make_unique<sqlite::GroupCommit>(std::move(first));
         for (int i = 0; i < connections; ++i) readers_.Add(Connect(path));
+        runner_ = sqlite::MakeRunner(*writer_, readers_);
+        devices_ = MakeDeviceRecords(*runner_);
         follower_ = std::make_unique<RankFollower>(
             ranks_, [this] { return StatisticNames(); },
             [this](const std::string& s, int64_t after, int limit) { return ChangedSince(s, after, limit); });
@@ -127,6 +131,8 @@ public:
     }
 
     ~SqliteStore() override { follower_.reset(); }
+
+    DeviceRecords& Devices() override { return *devices_; }
 
     std::optional<PlayerLogin> Login(const std::string& customIdHash, bool create,
                                      const std::function<std::string()>& newPlayerId, int64_t now,
@@ -312,6 +318,8 @@ private:
     ConnectionPool<Connection> readers_;
     RankIndex ranks_;
     std::unique_ptr<RankFollower> follower_;
+    std::unique_ptr<SqlRunner> runner_;
+    std::unique_ptr<DeviceRecords> devices_;
 };
 
 }  // namespace

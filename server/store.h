@@ -11,6 +11,8 @@
 
 namespace bolubo::leaderboard {
 
+class DeviceRecords;
+
 // Storage could not do its work (unreachable, busy past its timeout, disk full). The request may
 // be retried; nothing was half done.
 class StoreError : public std::runtime_error {
@@ -91,6 +93,10 @@ public:
     virtual std::vector<BoardRow> FetchBoard(const std::string& statistic, int64_t start, int count) = 0;
     // The player's row of a board as stored now; nothing when the player has no value there.
     virtual std::optional<BoardRow> FindBoardRow(const std::string& statistic, const std::string& playerId) = 0;
+
+    // Save transfers and purchases, in the same database (device_records.h). A store that keeps
+    // none throws StoreError.
+    virtual DeviceRecords& Devices();
 };
 
 struct DatabaseOptions {

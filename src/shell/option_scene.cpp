@@ -7,6 +7,7 @@
 #include "shell/controls_panel.h"
 #include "shell/credits_list.h"
 #include "shell/option_manager.h"
+#include "shell/save_transfer_panel.h"
 #include "shell/shell_scene_builders.h"
 #include "shell/shell_ui.h"
 
@@ -95,6 +96,29 @@ void BuildControlsPanel(engine::GameObject& canvas, OptionManager& manager) {
     manager.m_controlsPanel = root;
 }
 
+SaveTransferPanel* BuildSaveTransferPanel(engine::Scene& scene, engine::GameObject& canvas) {
+    auto* transfer = engine::GameObject::Create("SaveTransfer", &scene)->AddComponent<SaveTransferPanel>();
+    engine::GameObject* panel = nullptr;
+    transfer->m_root = MakePopUp(canvas, SaveTransferPanel::PANEL_NAME, 940, 1000, &panel);
+    transfer->m_title = shell_ui::MakeText(*panel, "TransferTitle", "", {{0, 390}, {760, 90}}, 56)->GetComponent<engine::Text>();
+    transfer->m_message =
+        shell_ui::MakeText(*panel, "TransferMessage", "", {{0, 150}, {860, 360}}, 42)->GetComponent<engine::Text>();
+    engine::GameObject* field = shell_ui::MakeImage(*panel, "TransferCodeField", engine::art::kInputFieldFrame, {{0, -130}, {640, 130}});
+    auto* input = field->AddComponent<engine::InputField>();
+    input->placeholder = "XXXXX-XXXXX";
+    input->characterLimit = 16;
+    input->color = {0.15f, 0.12f, 0.2f, 1};
+    transfer->m_codeField = field;
+    transfer->m_codeInput = input;
+    transfer->m_receiveButton = shell_ui::MakeButton(*panel, "TransferReceiveButton", engine::art::kButton,
+                                                     engine::Tr(engine::TextId::TransferReceiveButton), {{0, -330}, {480, 150}},
+                                                     [transfer] { transfer->OnReceiveButton(); }, 56);
+    engine::GameObject* close = shell_ui::MakeButton(*panel, "TransferCloseButton", engine::art::kButtonRound, "",
+                                                     {{410, 440}, {120, 120}}, [transfer] { transfer->Close(); });
+    shell_ui::AddIcon(*close, engine::art::kIconClose, {80, 80});
+    return transfer;
+}
+
 }  // namespace
 
 void BuildOptionScene(engine::Scene& scene) {
@@ -132,6 +156,12 @@ void BuildOptionScene(engine::Scene& scene) {
                          {{0, -440}, {700, 120}}, [manager] { manager->OnPrivacyPolicyButton(); }, 42);
     shell_ui::MakeButton(*canvas, "TradeLawButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionTradeLaw),
                          {{0, -570}, {700, 120}}, [manager] { manager->OnTradeLawButton(); }, 42);
+
+    SaveTransferPanel* transfer = BuildSaveTransferPanel(scene, *canvas);
+    shell_ui::MakeButton(*canvas, "GiveSaveButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionGiveSave),
+                         {{-180, -700}, {340, 120}}, [transfer] { transfer->OpenGive(); }, 40);
+    shell_ui::MakeButton(*canvas, "ReceiveSaveButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionReceiveSave),
+                         {{180, -700}, {340, 120}}, [transfer] { transfer->OpenReceive(); }, 40);
 
     BuildMailPopUp(*canvas, *manager);
     BuildCreditsPanel(*canvas, *manager);

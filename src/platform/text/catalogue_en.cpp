@@ -79,7 +79,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {TransferGiveTitle, "Give this save"},
     {TransferReceiveTitle, "Enter a transfer code"},
     {TransferWorking, "Connecting…"},
-    {TransferCodeShown, "Transfer code\n{0}\n\nEnter it on the other device within {1} minutes.\nIt works once."},
+    {TransferCodeShown, "Enter this code on the other device\nwithin {0} minutes. It works once."},
     {TransferReceivePrompt, "Enter the code given on the other device."},
     {TransferReceiveButton, "Receive"},
     {TransferReplaceAsk, "Replace this device's save with the received one?\nThe current file is kept under another name."},

@@ -79,7 +79,7 @@ constexpr CatalogueEntry kJapanese[] = {
     {TransferGiveTitle, "引き継ぎコードの発行"},
     {TransferReceiveTitle, "引き継ぎコードの入力"},
     {TransferWorking, "通信中です…"},
-    {TransferCodeShown, "引き継ぎコード\n{0}\n\nもう一つの端末で{1}分以内に入力してください。\n使えるのは一度だけです。"},
+    {TransferCodeShown, "もう一つの端末で{0}分以内に、\nこのコードを入力してください。\n使えるのは一度だけです。"},
     {TransferReceivePrompt, "もう一つの端末で発行したコードを入力してください。"},
     {TransferReceiveButton, "受け取る"},
     {TransferReplaceAsk, "受け取ったデータで今のセーブデータを置き換えますか？\n今のファイルは別名で残します。"},

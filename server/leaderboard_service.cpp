@@ -235,7 +235,7 @@ HttpResponse Service::Dispatch(const HttpRequest& request, Admission& admission,
          {{"titleId", Kind::String}, {"statistic", Kind::String}, {"start", Kind::Integer}, {"maxResults", Kind::Integer}},
          true, &Service::FetchLeaderboard},
         {kGiveSavePath, true, {{"titleId", Kind::String}, {"save", Kind::Object}}, false, &Service::GiveSave},
-        {kReceiveSavePath, true, {{"titleId", Kind::String}, {"code", Kind::String}}, false, &Service::ReceiveSave},
+        {kReceiveSavePath, false, {{"titleId", Kind::String}, {"code", Kind::String}}, false, &Service::ReceiveSave},
         {kPurchasesPath, true, {{"titleId", Kind::String}, {"transactionId", Kind::String}, {"productId", Kind::String}},
          false, &Service::RecordPurchase},
     };

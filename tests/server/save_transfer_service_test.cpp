@@ -53,7 +53,8 @@ TEST_P(SaveTransferTest, AGivenSaveIsReceivedWithItsKeysAndValuesOnce) {
     // Typed by hand: lower case, with a dash between the halves.
     std::string typed = code.substr(0, 5) + "-" + code.substr(5);
     for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const HttpResponse received = Receive(typed, taker);
+    // By a device that has no account yet: the code is all it needs.
+    const HttpResponse received = f.Post(kReceiveSavePath, {{"code", typed}});
     ASSERT_EQ(received.status, 200) << received.body;
     EXPECT_EQ(json::parse(received.body).at("save"), save);
 
@@ -116,7 +117,6 @@ TEST_P(SaveTransferTest, RefusalsHaveTheirOwnCodesAndLeaveTheWaitingSaveAlone) {
         {"a code with a look-alike", kReceiveSavePath, {{"code", "O" + code.substr(1)}}, taker.ticket, 400, "invalid_transfer_code"},
         {"a code that is a number", kReceiveSavePath, {{"code", 12345}}, taker.ticket, 400, "wrong_type"},
         {"an extra field", kReceiveSavePath, {{"code", code}, {"playerId", giver.playerId}}, taker.ticket, 400, "unknown_field"},
-        {"receiving without a session", kReceiveSavePath, {{"code", code}}, "", 401, "missing_ticket"},
         {"a code never issued", kReceiveSavePath, {{"code", unissued}}, taker.ticket, 404, "wrong_transfer_code"},
     };
     for (const Case& c : cases) {

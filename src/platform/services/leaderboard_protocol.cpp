@@ -191,6 +191,8 @@ bool DecodePurchase(const json& body, const LeaderboardRequest& request, Leaderb
 
 }  // namespace
 
+bool NeedsSession(Kind kind) { return kind != Kind::Login && kind != Kind::ReceiveSave; }
+
 LeaderboardWireRequest Encode(const LeaderboardRequest& request, const std::string& titleId,
                               const std::string& basePath, const std::string& ticket) {
     json body = {{"titleId", titleId}};
@@ -233,7 +235,7 @@ LeaderboardWireRequest Encode(const LeaderboardRequest& request, const std::stri
     wire.path = basePath + PathOf(request.kind);
     wire.headers.emplace_back("Content-Type", "application/json");
     wire.headers.emplace_back("Accept", "application/json");
-    if (request.kind != Kind::Login) wire.headers.emplace_back("Authorization", "Bearer " + ticket);
+    if (NeedsSession(request.kind)) wire.headers.emplace_back("Authorization", "Bearer " + ticket);
     // Text the game passes that is not UTF-8 is sent with replacement characters, not dropped.
     wire.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
     return wire;

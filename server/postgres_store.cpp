@@ -3,11 +3,14 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -333,6 +336,134 @@ private:
     std::thread mender_;
 };
 
+// Updates from many request threads committed together: whoever finds the writer free takes every
+// update waiting at that moment into one transaction, and one COMMIT puts them all in the WAL with
+// one flush. A refused update undoes only its own request: the batch then runs again with each
+// update in its own savepoint. Each caller returns only after the commit that holds its work; a
+// failed commit fails them all.
+class GroupCommit {
+public:
+    using Work = std::function<void(Connection&)>;
+
+    GroupCommit(Pool& pool, std::chrono::milliseconds queueWait) : pool_(pool), queueWait_(queueWait) {}
+
+    // Rethrows what the work threw, or the commit's failure; either way none of the work's
+    // changes remain. Throws StoreError, having run nothing, when the writer did not take the
+    // work within the queue wait.
+    void Run(const Work& work) {
+        Job job{&work, nullptr, false};
+        const auto deadline = SteadyClock::now() + queueWait_;
+        std::unique_lock lock(mutex_);
+        waiting_.push_back(&job);
+        while (!job.done) {
+            if (writing_) {
+                if (finished_.wait_until(lock, deadline) == std::cv_status::timeout) {
+                    // Still queued: nobody holds the work yet, so it can be withdrawn untouched.
+                    auto queued = std::find(waiting_.begin(), waiting_.end(), &job);
+                    if (queued != waiting_.end()) {
+                        waiting_.erase(queued);
+                        throw StoreError("postgresql: the writer is stalled (a commit takes too long)");
+                    }
+                }
+                continue;
+            }
+            writing_ = true;
+            const size_t take = std::min(waiting_.size(), kMaxBatch);
+            std::vector<Job*> batch(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(take));
+            waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(take));
+            lock.unlock();
+            Execute(batch);
+            lock.lock();
+            for (Job* j : batch) j->done = true;
+            writing_ = false;
+            finished_.notify_all();
+        }
+        if (job.error) std::rethrow_exception(job.error);
+    }
+
+private:
+    struct Job {
+        const Work* work;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    static void FailAll(const std::vector<Job*>& batch, const std::exception_ptr& failure) {
+        for (Job* j : batch)
+            if (!j->error) j->error = failure;
+    }
+
+    static bool Usable(Connection& c) { return !c.broken && PQstatus(c.pg) == CONNECTION_OK; }
+
+    void Execute(const std::vector<Job*>& batch) {
+        try {
+            auto c = pool_.Acquire();
+            try {
+                if (!RunTogether(*c, batch)) RunApart(*c, batch);
+            } catch (...) {
+                if (Usable(*c)) {
+                    try {
+                        c->Exec("ROLLBACK");
+                    } catch (...) {
+                        c->broken = true;
+                    }
+                }
+                throw;
+            }
+        } catch (...) {
+            FailAll(batch, std::current_exception());
+        }
+    }
+
+    // The usual case, every job one after another in the transaction: a round trip per job.
+    // False, with nothing kept, when a job was refused: the batch then runs again apart.
+    static bool RunTogether(Connection& c, const std::vector<Job*>& batch) {
+        c.Exec("BEGIN");
+        for (Job* j : batch) {
+            try {
+                (*j->work)(c);
+            } catch (...) {
+                if (batch.size() > 1 && Usable(c)) {
+                    c.Exec("ROLLBACK");
+                    return false;
+                }
+                j->error = std::current_exception();
+                throw;  // alone in its batch, or the connection (and the transaction) is gone
+            }
+        }
+        c.Exec("COMMIT");
+        return true;
+    }
+
+    // Each job in its own savepoint, so a refused one undoes only itself.
+    static void RunApart(Connection& c, const std::vector<Job*>& batch) {
+        // Releasing one savepoint and making the next share a round trip.
+        bool first = true;
+        for (Job* j : batch) {
+            c.Exec(first ? "BEGIN; SAVEPOINT job" : "RELEASE job; SAVEPOINT job");
+            first = false;
+            try {
+                (*j->work)(c);
+            } catch (...) {
+                j->error = std::current_exception();
+                // Without the connection the transaction is gone, every job with it.
+                if (!Usable(c)) throw;
+                c.Exec("ROLLBACK TO job");
+            }
+        }
+        c.Exec("RELEASE job; COMMIT");
+    }
+
+    static constexpr size_t kMaxBatch = 256;
+
+    Pool& pool_;
+    const std::chrono::milliseconds queueWait_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::vector<Job*> waiting_;
+    bool writing_ = false;
+};
+
 // SqlRunner on the pool: ?N parameters become $N, values go as text.
 class PoolRunner : public SqlRunner {
 public:
@@ -415,6 +546,11 @@ public:
             kReachMargin);
         follower_->Load();
         follower_->StartFollowing();
+        // A few writers: each batch costs a commit, so fewer writers make larger batches; one for
+        // every eight connections, at most four, leaves the rest for reads and logins.
+        const auto queueWait = std::chrono::milliseconds(static_cast<int64_t>(options.statementSeconds * 1000));
+        for (int i = 0; i < std::clamp(connections / 8, 1, 4); ++i)
+            writers_.push_back(std::make_unique<GroupCommit>(pool_, queueWait));
         runner_ = std::make_unique<PoolRunner>(pool_, options);
         devices_ = MakeDeviceRecords(*runner_);
     }
@@ -488,24 +624,26 @@ public:
     // With a replay digest the digest is claimed in the same transaction; nullopt when taken.
     std::optional<std::vector<int64_t>> Update(const std::string& playerId, const std::vector<StatisticUpdate>& updates,
                                                const std::string* replayDigest) {
-        auto c = pool_.Acquire();
         std::vector<std::pair<int64_t, int64_t>> kept;
-        {
-            std::optional<Transaction> t;
-            if (updates.size() > 1 || replayDigest) t.emplace(*c);
+        bool claimed = true;
+        // A player's updates always go to the same writer, so two batches in flight never wait
+        // on each other's row locks.
+        WriterFor(playerId).Run([&](Connection& c) {
+            kept.clear();
             if (replayDigest) {
-                Result claim = c->Run(kClaimReplay, std::array{*replayDigest, playerId});
-                if (PQntuples(claim.get()) == 0) return std::nullopt;  // the transaction rolls back
+                Result claim = c.Run(kClaimReplay, std::array{*replayDigest, playerId});
+                claimed = PQntuples(claim.get()) == 1;
+                if (!claimed) return;  // nothing was written
             }
             for (const StatisticUpdate& u : updates) {
-                Result r = c->Run(kKeepStatistic, std::array{playerId, u.name, std::to_string(u.value)});
+                Result r = c.Run(kKeepStatistic, std::array{playerId, u.name, std::to_string(u.value)});
                 // A row created by a concurrent first update is not in this statement's snapshot.
-                if (PQntuples(r.get()) == 0) r = c->Run(kStatistic, std::array{playerId, u.name});
+                if (PQntuples(r.get()) == 0) r = c.Run(kStatistic, std::array{playerId, u.name});
                 if (PQntuples(r.get()) == 0) throw StoreError("postgresql: the statistic was not kept");
                 kept.emplace_back(ToInt(PQgetvalue(r.get(), 0, 0)), ToInt(PQgetvalue(r.get(), 0, 1)));
             }
-            if (t) t->Commit();
-        }
+        });
+        if (!claimed) return std::nullopt;
         std::vector<int64_t> values;
         for (size_t i = 0; i < kept.size(); ++i) {
             if (kept[i].second > 0) ranks_.Board(updates[i].name).Apply(playerId, {kept[i].first, kept[i].second});
@@ -566,6 +704,10 @@ private:
         bool done_ = false;
     };
 
+    GroupCommit& WriterFor(const std::string& playerId) {
+        return *writers_[std::hash<std::string>{}(playerId) % writers_.size()];
+    }
+
     static std::optional<std::string> FindPlayer(Connection& c, const std::string& customIdHash) {
         Result r = c.Run(kFindPlayer, std::array{customIdHash});
         if (PQntuples(r.get()) != 1) return std::nullopt;
@@ -594,6 +736,7 @@ private:
     Pool pool_;
     RankIndex ranks_;
     std::unique_ptr<RankFollower> follower_;
+    std::vector<std::unique_ptr<GroupCommit>> writers_;
     std::unique_ptr<PoolRunner> runner_;
     std::unique_ptr<DeviceRecords> devices_;
 };

@@ -38,7 +38,28 @@
     }));
   }
 
+  // A page started from the offline copy of an older build asks for a newer one first: when
+  // there is one, its worker installs it whole, takes over and drops the old copy, and the page
+  // starts again on it. Offline, or with nothing newer, the kept build plays at once.
+  async function newerBuildInstalled() {
+    if (!("serviceWorker" in navigator) || !navigator.serviceWorker.controller) return false;
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (!registration) return false;
+    try {
+      await registration.update();
+    } catch (e) {
+      return false;
+    }
+    const next = registration.installing || registration.waiting;
+    if (!next) return false;
+    return new Promise((resolve) => {
+      navigator.serviceWorker.addEventListener("controllerchange", () => resolve(true), {once: true});
+      next.addEventListener("statechange", () => { if (next.state === "redundant") resolve(false); });
+    });
+  }
+
   async function prepare() {
+    const update = newerBuildInstalled().catch(() => false);
     const layout = await (await fetch("atlas.json")).json();
     const all = [];
     for (let i = 0; i < layout.pages; ++i) all.push(decodePage(i, layout.type || "png"));
@@ -46,6 +67,11 @@
     if (settings !== null) {
       FS.writeFile("/settings.toml", settings);
       Module.arguments.unshift("--settings", "/settings.toml");
+    }
+    if (await update) {
+      statusText.textContent = "Updated: starting again";
+      location.reload();
+      return new Promise(() => {});  // this page is going
     }
     await loadFiles();
     await Promise.all(all.slice(0, layout.first));
@@ -72,6 +98,9 @@
     }],
     onFirstFrame: () => statusBox.classList.add("gone"),
     onExit: (code) => { Module.boluboExitCode = code; },
+    // When main() ran and returned: a --headless run's whole time (the benchmark's logic rows).
+    onRuntimeInitialized: () => { Module.boluboMainStarted = performance.now(); },
+    postRun: [() => { Module.boluboMainReturned = performance.now(); }],
     onAbort: (what) => { statusBox.classList.remove("gone"); statusText.textContent = "The game stopped: " + what; },
     boluboShowShareFallback: (text) => {
       const box = document.getElementById("share-fallback");

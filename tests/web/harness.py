@@ -14,7 +14,6 @@ import time
 import urllib.parse
 import urllib.request
 import zlib
-from functools import partial
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -49,10 +48,15 @@ class StaticServer:
     def __init__(self, site):
         handler = type("Handler", (QuietHandler,), {})
         self.handler = handler
-        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), partial(handler, directory=site))
+        self.site = site
+        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), lambda *a: handler(*a, directory=self.site))
         self.httpd.daemon_threads = True
         self.origin = "http://127.0.0.1:%d" % self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def serve(self, site):
+        """From now on the files of another build, at the same address."""
+        self.site = site
 
     def set_settings(self, text):
         self.handler.settings = text
@@ -100,10 +104,19 @@ def find_program(*names):
     raise RuntimeError("none of %s is on the PATH (install chromium and chromium-driver)" % ", ".join(names))
 
 
+def pin_process_tree(pid, cores):
+    """Keeps a process, its threads and its descendants (Chromium's zygote included, so the
+    renderers it forks later) on the given cores: for measurements on reserved cores."""
+    children = subprocess.run(["ps", "-o", "pid=", "--ppid", str(pid)], capture_output=True, text=True).stdout.split()
+    subprocess.run(["taskset", "-a", "-p", "-c", cores, str(pid)], check=True, capture_output=True)
+    for child in children:
+        pin_process_tree(int(child), cores)
+
+
 class Browser:
     """Headless Chromium with a fresh profile; touches go in through the DevTools protocol."""
 
-    def __init__(self):
+    def __init__(self, cores=None):
         self.profile = tempfile.mkdtemp(prefix="bolubo-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = find_program("chromium", "chromium-browser")
@@ -115,10 +128,17 @@ class Browser:
             options.add_argument("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service(find_program("chromedriver")), options=options)
+        if cores:
+            pin_process_tree(self.driver.service.process.pid, cores)
         self.driver.set_script_timeout(60)
         self.cdp("Emulation.setDeviceMetricsOverride", width=PAGE_WIDTH, height=PAGE_HEIGHT,
                  deviceScaleFactor=PIXEL_RATIO, mobile=True)
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def before_scripts(self, script):
+        """Runs `script` in every page this browser loads from now on, before the page's own
+        (stand-ins for the browser's device APIs that record their calls)."""
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=script)
 
     def cdp(self, method, **params):
         return self.driver.execute_cdp_cmd(method, params)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "platform/leaderboard.h"
@@ -22,7 +23,8 @@ using Kind = engine::LeaderboardRequest::Kind;
     std::abort();
 }
 
-constexpr Kind kKinds[] = {Kind::Login, Kind::DisplayName, Kind::UpdateStatistics, Kind::FetchLeaderboard};
+constexpr Kind kKinds[] = {Kind::Login, Kind::DisplayName, Kind::UpdateStatistics, Kind::FetchLeaderboard,
+                           Kind::GiveSave, Kind::ReceiveSave, Kind::RecordPurchase};
 
 int StatusOf(uint8_t b) {
     static constexpr int kCommon[] = {0, 200, 201, 204, 299, 300, 302, 400, 401, 403, 404, 413, 429, 500, 503};
@@ -68,6 +70,14 @@ void CheckSuccess(const engine::LeaderboardRequest& request, const protocol::Dec
             }
             break;
         }
+        case Kind::GiveSave:
+            if (!IsToken(reply.transfer.code) || reply.transfer.expiresInSeconds <= 0) Fail("a code the player cannot type", body);
+            break;
+        case Kind::ReceiveSave:
+            if (reply.save.size() > 1000) Fail("an unbounded save", body);
+            break;
+        case Kind::RecordPurchase:
+            break;
     }
     if (request.kind != Kind::Login && decoded.ticket) Fail("a ticket taken from an answer that is not a login's", body);
 }
@@ -78,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     engine::LeaderboardRequest request;
     request.id = 42;
-    request.kind = kKinds[data[0] % 4];
+    request.kind = kKinds[data[0] % std::size(kKinds)];
     request.statisticName = "Score";
     request.maxResults = 1 + data[2] % 100;
     engine::LeaderboardWireResponse response;

@@ -173,8 +173,8 @@ private:
         const auto& req = parser_->get();
         if (static_cast<size_t>(std::distance(req.begin(), req.end())) > options().maxHeaders)
             return Refuse({431, "headers_too_large", "the request has too many headers"});
-        // Only a statistics update carries a replay; every other request keeps the small limit.
-        if (!req.target().starts_with("/v1/statistics")) {
+        // Only a statistics update (its replay) and a save given away are large; the rest keep the small limit.
+        if (!req.target().starts_with("/v1/statistics") && !req.target().starts_with("/v1/save-transfer/give")) {
             const auto length = parser_->content_length();
             if (length && *length > options().maxBodyBytes) return Refuse(RefusalFor(http::error::body_limit));
             parser_->body_limit(options().maxBodyBytes);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "board_page.h"
+#include "service_call.h"
 #include "secure_random.h"
 #include "text_rules.h"
 
@@ -23,9 +24,6 @@ constexpr size_t kPlayerIdBytes = 8;   // 16 hex digits
 constexpr int64_t kPurgeIntervalSeconds = 10 * 60;
 constexpr int kPurgeBatch = 1000;
 
-std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-HttpResponse Reply(const json& body) { return {200, Dump(body), {}, {}}; }
 
 // Board answers are the hottest path: written straight into one string, since the nodes of a
 // JSON tree cost more than the rows. Plain text needs only quotes and backslashes escaped;
@@ -43,11 +41,7 @@ void AppendJsonString(std::string& out, const std::string& text) {
     out.push_back('"');
 }
 
-HttpResponse Error(int status, std::string_view code, std::string_view message) {
-    return {status, Dump({{"error", {{"code", code}, {"message", message}}}}), {}, std::string(code)};
-}
-
-enum class Kind { String, Boolean, Integer, Array };
+enum class Kind { String, Boolean, Integer, Array, Object };
 
 const char* KindName(Kind k) {
     switch (k) {
@@ -55,6 +49,7 @@ const char* KindName(Kind k) {
         case Kind::Boolean: return "true or false";
         case Kind::Integer: return "an integer";
         case Kind::Array: return "an array";
+        case Kind::Object: return "an object";
     }
     return "";
 }
@@ -88,6 +83,7 @@ bool IsKind(const json& v, Kind k) {
         case Kind::Boolean: return v.is_boolean();
         case Kind::Integer: return v.is_number_integer() || IsHugeInteger(v);
         case Kind::Array: return v.is_array();
+        case Kind::Object: return v.is_object();
     }
     return false;
 }
@@ -165,12 +161,6 @@ std::string NewPlayerId() {
 
 }  // namespace
 
-struct Service::Call {
-    const json& body;
-    std::string playerId;  // empty for login
-    bool atOnce = false;   // answer from memory or throw NeedsStore
-};
-
 namespace {
 // Thrown by an attempt to answer at once where the database would be needed.
 struct NeedsStore {};
@@ -183,7 +173,10 @@ Service::Service(Store& store, ServiceConfig config, const Clock& clock)
       failures_(config_.logError, clock),
       limiter_(clock, RateLimitOptions{config_.rateLimitPerSecond, config_.rateLimitBurst, config_.rateLimitNetworks,
                                        config_.rateLimitIpv4PrefixBits, config_.rateLimitIpv6PrefixBits}),
-      boards_(clock, config_.statistics, config_.boardCacheSeconds, kMaxResultsPerFetch) {}
+      boards_(clock, config_.statistics, config_.boardCacheSeconds, kMaxResultsPerFetch),
+      transferGuesses_(clock, RateLimitOptions{config_.transferGuessesPerMinute / 60.0, config_.transferGuessBurst,
+                                               config_.rateLimitNetworks, config_.rateLimitIpv4PrefixBits,
+                                               config_.rateLimitIpv6PrefixBits}) {}
 
 HttpResponse Service::Handle(const HttpRequest& request) {
     Admission admission;
@@ -241,6 +234,10 @@ HttpResponse Service::Dispatch(const HttpRequest& request, Admission& admission,
         {"/v1/leaderboard", true,
          {{"titleId", Kind::String}, {"statistic", Kind::String}, {"start", Kind::Integer}, {"maxResults", Kind::Integer}},
          true, &Service::FetchLeaderboard},
+        {kGiveSavePath, true, {{"titleId", Kind::String}, {"save", Kind::Object}}, false, &Service::GiveSave},
+        {kReceiveSavePath, false, {{"titleId", Kind::String}, {"code", Kind::String}}, false, &Service::ReceiveSave},
+        {kPurchasesPath, true, {{"titleId", Kind::String}, {"transactionId", Kind::String}, {"productId", Kind::String}},
+         false, &Service::RecordPurchase},
     };
 
     if (request.path == "/board") return BoardPage(request, admission, atOnce);
@@ -260,7 +257,12 @@ HttpResponse Service::Dispatch(const HttpRequest& request, Admission& admission,
     }
     const size_t bodyLimit = route->path == "/v1/statistics" ? std::max(config_.maxBodyBytes, config_.maxReplayBodyBytes)
                                                               : config_.maxBodyBytes;
-    if (request.body.size() > bodyLimit) return Error(413, "body_too_large", "the request body is too large");
+    if (route->path == kGiveSavePath) {
+        if (request.body.size() > std::max(config_.maxBodyBytes, config_.maxTransferBodyBytes))
+            return Error(413, "save_too_large", "the save is too large to move");
+    } else if (request.body.size() > bodyLimit) {
+        return Error(413, "body_too_large", "the request body is too large");
+    }
     if (!IsJsonMediaType(request.Header("Content-Type")))
         return Error(415, "unsupported_media_type", "send the body as application/json");
 
@@ -271,7 +273,7 @@ HttpResponse Service::Dispatch(const HttpRequest& request, Admission& admission,
     if (body["titleId"].get_ref<const std::string&>() != config_.titleId)
         return Error(403, "wrong_title", "this service does not serve that title");
 
-    Call call{body, {}, atOnce};
+    Call call{body, {}, atOnce, request};
     if (route->needsTicket) {
         const std::string_view header = request.Header("Authorization");
         if (header.empty()) return Unauthorized("missing_ticket", "log in first and send the session ticket");
@@ -317,7 +319,7 @@ HttpResponse Service::DisplayName(const Call& call) {
     if (check.problem) return Error(400, "invalid_display_name", *check.problem);
     if (!store_.SetDisplayName(call.playerId, check.name, NameSkeleton(check.name)))
         return Error(400, "invalid_display_name", "another player's display name looks the same");
-    for (const std::string& statistic : config_.statistics) boards_.Invalidate(statistic);
+    boards_.Rename(call.playerId, check.name);
     return Reply({{"displayName", check.name}});
 }
 
@@ -357,10 +359,13 @@ HttpResponse Service::UpdateStatistics(const Call& call) {
             return Error(400, "replay_required", "send the replay of the round that reached the score");
         kept = store_.UpdateStatistics(call.playerId, updates);
     }
-    for (const StatisticUpdate& u : updates) boards_.Invalidate(u.name);
     // Never an answer for a value the store did not say it kept.
-    if (kept.size() != updates.size()) throw StoreError("the store answered " + std::to_string(kept.size()) +
-                                                        " kept values for " + std::to_string(updates.size()));
+    if (kept.size() != updates.size()) {
+        for (const StatisticUpdate& u : updates) boards_.Invalidate(u.name);
+        throw StoreError("the store answered " + std::to_string(kept.size()) + " kept values for " +
+                         std::to_string(updates.size()));
+    }
+    for (size_t i = 0; i < updates.size(); ++i) boards_.Raise(store_, updates[i].name, call.playerId, kept[i]);
     json answer = json::array();
     for (size_t i = 0; i < updates.size(); ++i) answer.push_back({{"name", updates[i].name}, {"value", kept[i]}});
     return Reply({{"statistics", answer}});

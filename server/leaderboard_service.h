@@ -23,6 +23,9 @@ inline constexpr int64_t kMaxStatisticValue = 999'999'999;
 inline constexpr int kMaxResultsPerFetch = 100;
 inline constexpr int64_t kMaxStartPosition = 1'000'000;
 inline constexpr size_t kMaxStatisticsPerUpdate = 8;
+inline constexpr const char* kGiveSavePath = "/v1/save-transfer/give";
+inline constexpr const char* kReceiveSavePath = "/v1/save-transfer/receive";
+inline constexpr const char* kPurchasesPath = "/v1/purchases";
 
 struct ServiceConfig {
     std::string titleId = "BOLUBO";
@@ -41,6 +44,13 @@ struct ServiceConfig {
     // A private board may take scores without a replay; then any number typed in is ranked.
     bool acceptUnverified = false;
     size_t maxReplayBodyBytes = 4u << 20;  // a statistics update with its replay
+    // Moving a save to another device (save_transfer_routes.cpp).
+    int64_t transferCodeLifetimeSeconds = 10 * 60;
+    size_t maxTransferBodyBytes = 64 * 1024;
+    double transferGuessesPerMinute = 10;  // per client network, for codes entered; 0: no limit
+    double transferGuessBurst = 5;
+    // The products whose test purchases are recorded.
+    std::vector<std::string> products{"bolubo.blocks.small", "bolubo.blocks.medium", "bolubo.blocks.large"};
     // Where failures of the service itself are reported. Never receives tickets or custom ids.
     std::function<void(const std::string&)> logError;
 };
@@ -74,6 +84,10 @@ private:
     HttpResponse UpdateStatistics(const Call& call);
     HttpResponse FetchLeaderboard(const Call& call);
     HttpResponse BoardPage(const HttpRequest& request, Admission& admission, bool atOnce);
+    HttpResponse GiveSave(const Call& call);
+    HttpResponse ReceiveSave(const Call& call);
+    HttpResponse RecordPurchase(const Call& call);
+    void PurgeTransfersNowAndThen(int64_t now);
     bool IsKnownStatistic(const std::string& name) const;
     void PurgeSessionsNowAndThen(int64_t now);
 
@@ -87,6 +101,8 @@ private:
     std::atomic<int64_t> lastPurge_{0};
     std::atomic<bool> purgeBacklog_{false};
     std::atomic<bool> purging_{false};
+    RateLimiter transferGuesses_;
+    std::atomic<int64_t> lastTransferPurge_{0};
 };
 
 }  // namespace bolubo::leaderboard

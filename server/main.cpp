@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
     app.add_option("--db-connections", connections, "database connections")->check(CLI::Range(1, 256));
     app.add_option("--ticket-lifetime", config.ticketLifetimeSeconds, "seconds a session ticket stays valid")
         ->check(CLI::Range(int64_t{1}, int64_t{30} * 24 * 3600));
+    app.add_option("--transfer-code-lifetime", config.transferCodeLifetimeSeconds, "seconds a save transfer code stays valid")
+        ->check(CLI::Range(int64_t{1}, int64_t{24} * 3600));
     app.add_option("--rate-limit", config.rateLimitPerSecond, "requests per second per network (0: no limit)")
         ->check(CLI::Range(0.0, 1e9));
     app.add_option("--rate-burst", config.rateLimitBurst, "requests a network may send at once")

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "device_records.h"
 #include "rank_index.h"
 
 namespace bolubo::leaderboard {
@@ -82,17 +83,20 @@ constexpr Sql kKeepStatistic{"keep_statistic",
     " SELECT value, 0 FROM statistics WHERE player_id = $1 AND name = $2 AND NOT EXISTS (SELECT 1 FROM up)", 3};
 constexpr Sql kStatistic{"statistic", "SELECT value, 0 FROM statistics WHERE player_id = $1 AND name = $2", 2};
 constexpr Sql kBoard{"board",
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT $2 OFFSET $3", 3};
 constexpr Sql kBoardTies{"board_ties",
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 AND s.value = $2 AND s.reached_seq >= $3 "
     "ORDER BY s.reached_seq ASC LIMIT $4", 4};
 constexpr Sql kBoardBelow{"board_below",
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 AND s.value < $2 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT $3", 3};
+constexpr Sql kBoardRow{"board_row",
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
+    "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 AND s.player_id = $2", 2};
 constexpr Sql kChangedSince{"changed_since",
     "SELECT player_id, value, reached_seq FROM statistics WHERE name = $1 AND reached_seq > $2 "
     "ORDER BY reached_seq LIMIT $3", 3};
@@ -111,6 +115,12 @@ int64_t ToInt(const char* text) {
     if (std::from_chars(s.data(), s.data() + s.size(), value).ec != std::errc())
         throw StoreError("postgresql returned a value that is not an integer");
     return value;
+}
+
+// A board row from columns player id, name, value, reach number.
+BoardRow Row(const Result& r, int i) {
+    return {PQgetvalue(r.get(), i, 0), PQgetvalue(r.get(), i, 1), ToInt(PQgetvalue(r.get(), i, 2)),
+            ToInt(PQgetvalue(r.get(), i, 3))};
 }
 
 std::string OneLine(std::string text) {
@@ -323,6 +333,72 @@ private:
     std::thread mender_;
 };
 
+// SqlRunner on the pool: ?N parameters become $N, values go as text.
+class PoolRunner : public SqlRunner {
+public:
+    explicit PoolRunner(Pool& pool, const DatabaseOptions& options) : pool_(pool), options_(options) {}
+
+    void CreateTables(const char* schema) override {
+        auto c = pool_.Acquire();
+        c->timeout = std::chrono::milliseconds(60'000);
+        c->Exec(("SELECT pg_advisory_lock(826457002);" + std::string(schema) + "SELECT pg_advisory_unlock(826457002);").c_str());
+        c->timeout = std::chrono::milliseconds(static_cast<int64_t>(options_.statementSeconds * 1000));
+    }
+    SqlRows Read(const SqlText& sql, const std::vector<SqlValue>& values) override {
+        auto c = pool_.Acquire();
+        return RunOn(*c, sql, values);
+    }
+    void Write(const std::function<void(SqlSession&)>& work) override {
+        auto c = pool_.Acquire();
+        c->Exec("BEGIN");
+        struct Session : SqlSession {
+            Connection& c;
+            explicit Session(Connection& connection) : c(connection) {}
+            SqlRows Run(const SqlText& sql, const std::vector<SqlValue>& values) override { return RunOn(c, sql, values); }
+        } session(*c);
+        try {
+            work(session);
+            c->Exec("COMMIT");
+        } catch (...) {
+            if (!c->broken && PQstatus(c->pg) == CONNECTION_OK) {
+                try {
+                    c->Exec("ROLLBACK");
+                } catch (...) {
+                    c->broken = true;
+                }
+            }
+            throw;
+        }
+    }
+
+private:
+    static SqlRows RunOn(Connection& c, const SqlText& sql, const std::vector<SqlValue>& values) {
+        if (!c.prepared.count(sql.name)) {
+            std::string text;
+            for (const char* p = sql.text; *p; ++p) text.push_back(*p == '?' ? '$' : *p);
+            if (!PQsendPrepare(c.pg, sql.name, text.c_str(), static_cast<int>(values.size()), nullptr)) c.Fail(nullptr);
+            c.Check(c.Await());
+            c.prepared.insert(sql.name);
+        }
+        std::vector<std::string> texts;
+        for (const SqlValue& v : values)
+            texts.push_back(std::holds_alternative<int64_t>(v) ? std::to_string(std::get<int64_t>(v)) : std::get<std::string>(v));
+        std::vector<const char*> pointers;
+        for (const std::string& t : texts) pointers.push_back(t.c_str());
+        if (!PQsendQueryPrepared(c.pg, sql.name, static_cast<int>(pointers.size()), pointers.data(), nullptr, nullptr, 0))
+            c.Fail(nullptr);
+        Result r = c.Check(c.Await());
+        SqlRows rows(static_cast<size_t>(PQntuples(r.get())));
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (int column = 0; column < sql.columns; ++column)
+                rows[i].emplace_back(PQgetvalue(r.get(), static_cast<int>(i), column));
+        return rows;
+    }
+
+    Pool& pool_;
+    const DatabaseOptions options_;
+};
+
 class PostgresStore : public Store {
 public:
     PostgresStore(const std::string& url, int connections, const DatabaseOptions& options)
@@ -339,9 +415,13 @@ public:
             kReachMargin);
         follower_->Load();
         follower_->StartFollowing();
+        runner_ = std::make_unique<PoolRunner>(pool_, options);
+        devices_ = MakeDeviceRecords(*runner_);
     }
 
     ~PostgresStore() override { follower_.reset(); }
+
+    DeviceRecords& Devices() override { return *devices_; }
 
     std::optional<PlayerLogin> Login(const std::string& customIdHash, bool create,
                                      const std::function<std::string()>& newPlayerId, int64_t now,
@@ -440,7 +520,7 @@ public:
         auto read = [&](const Result& r) {
             const int n = PQntuples(r.get());
             for (int i = 0; i < n; ++i)
-                rows.push_back({PQgetvalue(r.get(), i, 0), PQgetvalue(r.get(), i, 1), ToInt(PQgetvalue(r.get(), i, 2))});
+                rows.push_back(Row(r, i));
         };
         if (start < kOffsetDepth) {
             read(c->Run(kBoard, std::array{statistic, std::to_string(count), std::to_string(start)}));
@@ -454,6 +534,13 @@ public:
             read(c->Run(kBoardBelow, std::array{statistic, std::to_string(from->value),
                                                std::to_string(count - static_cast<int>(rows.size()))}));
         return rows;
+    }
+
+    std::optional<BoardRow> FindBoardRow(const std::string& statistic, const std::string& playerId) override {
+        auto c = pool_.Acquire();
+        const Result r = c->Run(kBoardRow, std::array{statistic, playerId});
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        return Row(r, 0);
     }
 
 private:
@@ -507,6 +594,8 @@ private:
     Pool pool_;
     RankIndex ranks_;
     std::unique_ptr<RankFollower> follower_;
+    std::unique_ptr<PoolRunner> runner_;
+    std::unique_ptr<DeviceRecords> devices_;
 };
 
 }  // namespace

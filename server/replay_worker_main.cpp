@@ -42,6 +42,7 @@ int main() {
     s.language = engine::Language::Japanese;
     replay.frames = std::move(round->frames);
     replay.before = round->before;
+    replay.borderLineY = round->borderLineY;
 
     app::LaunchOptions options;
     options.headless = true;

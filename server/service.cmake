@@ -13,19 +13,24 @@ add_library(bolubo_leaderboard_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/client_address.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cors_policy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/leaderboard_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/postgres_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/purchase_routes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rank_index.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rate_limiter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/save_transfer_routes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/secure_random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite_group_commit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sqlite_sql_runner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_rules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/throttled_log.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/throttled_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transfer_code.cpp)
 target_include_directories(bolubo_leaderboard_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(bolubo_leaderboard_core
   PUBLIC nlohmann_json::nlohmann_json

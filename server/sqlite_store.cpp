@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include "connection_pool.h"
+#include "device_records.h"
 #include "rank_index.h"
 #include "sqlite_connection.h"
 #include "sqlite_group_commit.h"
+#include "sqlite_sql_runner.h"
 
 namespace bolubo::leaderboard {
 namespace {
@@ -66,18 +68,21 @@ constexpr const char* kKeepStatistic =
 constexpr const char* kClaimReplay =
     "INSERT INTO replays (digest, player_id) VALUES (?1, ?2) ON CONFLICT DO NOTHING RETURNING 1";
 constexpr const char* kBoard =
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT ?2 OFFSET ?3";
 // A deep page, from the key at its first position: the rest of that value's ties, then lower values.
 constexpr const char* kBoardTies =
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 AND s.value = ?2 AND s.reached_seq >= ?3 "
     "ORDER BY s.reached_seq ASC LIMIT ?4";
 constexpr const char* kBoardBelow =
-    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
     "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 AND s.value < ?2 "
     "ORDER BY s.value DESC, s.reached_seq ASC LIMIT ?3";
+constexpr const char* kBoardRow =
+    "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
+    "JOIN players p ON p.player_id = s.player_id WHERE s.name = ?1 AND s.player_id = ?2";
 constexpr const char* kChangedSince =
     "SELECT player_id, value, reached_seq FROM statistics WHERE name = ?1 AND reached_seq > ?2 "
     "ORDER BY reached_seq LIMIT ?3";
@@ -116,6 +121,8 @@ public:
         first->Exec(kSkeletonIndex);
         writer_ = std::make_unique<sqlite::GroupCommit>(std::move(first));
         for (int i = 0; i < connections; ++i) readers_.Add(Connect(path));
+        runner_ = sqlite::MakeRunner(*writer_, readers_);
+        devices_ = MakeDeviceRecords(*runner_);
         follower_ = std::make_unique<RankFollower>(
             ranks_, [this] { return StatisticNames(); },
             [this](const std::string& s, int64_t after, int limit) { return ChangedSince(s, after, limit); });
@@ -124,6 +131,8 @@ public:
     }
 
     ~SqliteStore() override { follower_.reset(); }
+
+    DeviceRecords& Devices() override { return *devices_; }
 
     std::optional<PlayerLogin> Login(const std::string& customIdHash, bool create,
                                      const std::function<std::string()>& newPlayerId, int64_t now,
@@ -231,7 +240,7 @@ public:
         auto c = readers_.Acquire();
         std::vector<BoardRow> rows;
         auto read = [&](Statement& s) {
-            while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Int(2)});
+            while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Int(2), s.Int(3)});
         };
         if (start < kOffsetDepth) {
             Statement s(*c, kBoard);
@@ -252,6 +261,14 @@ public:
             read(below);
         }
         return rows;
+    }
+
+    std::optional<BoardRow> FindBoardRow(const std::string& statistic, const std::string& playerId) override {
+        auto c = readers_.Acquire();
+        Statement s(*c, kBoardRow);
+        s.Bind(1, statistic).Bind(2, playerId);
+        if (!s.Step()) return std::nullopt;
+        return BoardRow{s.Text(0), s.Text(1), s.Int(2), s.Int(3)};
     }
 
 private:
@@ -301,6 +318,8 @@ private:
     ConnectionPool<Connection> readers_;
     RankIndex ranks_;
     std::unique_ptr<RankFollower> follower_;
+    std::unique_ptr<SqlRunner> runner_;
+    std::unique_ptr<DeviceRecords> devices_;
 };
 
 }  // namespace

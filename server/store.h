@@ -11,6 +11,8 @@
 
 namespace bolubo::leaderboard {
 
+class DeviceRecords;
+
 // Storage could not do its work (unreachable, busy past its timeout, disk full). The request may
 // be retried; nothing was half done.
 class StoreError : public std::runtime_error {
@@ -48,6 +50,7 @@ struct BoardRow {
     std::string playerId;
     std::string displayName;  // empty when never set
     int64_t value = 0;
+    int64_t reachedSeq = 0;  // orders players of equal value: the earlier reach comes first
 };
 
 class Store {
@@ -88,6 +91,12 @@ public:
     // Rows of a statistic from a 0-based position: higher value first, then who reached it first.
     // Any depth costs about the same: deep positions are found from a rank index.
     virtual std::vector<BoardRow> FetchBoard(const std::string& statistic, int64_t start, int count) = 0;
+    // The player's row of a board as stored now; nothing when the player has no value there.
+    virtual std::optional<BoardRow> FindBoardRow(const std::string& statistic, const std::string& playerId) = 0;
+
+    // Save transfers and purchases, in the same database (device_records.h). A store that keeps
+    // none throws StoreError.
+    virtual DeviceRecords& Devices();
 };
 
 struct DatabaseOptions {

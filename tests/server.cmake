@@ -4,6 +4,8 @@ find_package(PostgreSQL REQUIRED)
 pkg_check_modules(SERVER_TESTS_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 file(GLOB server_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/server/*.cpp)
+# The save transfer between two data directories goes through the options screen.
+list(APPEND server_test_sources ${CMAKE_CURRENT_SOURCE_DIR}/shell/shell_fixture.cpp)
 add_executable(test_server ${server_test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
 target_include_directories(test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(test_server PRIVATE

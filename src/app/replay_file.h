@@ -20,6 +20,8 @@ struct Replay {
     // The input of the frame before the first, when the replay begins inside a run (a kept
     // round): what was held then is not a new press on the first frame.
     std::optional<engine::InputFrame> before;
+    // The border line's height when the round began, when not the start's.
+    std::optional<float> borderLineY;
 };
 
 // Text format, documented in the README. Returns an error text, or empty. A replay must hold a

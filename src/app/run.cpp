@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/internal/engine.h"
 #include "platform/internal/input.h"
+#include "rules/field_data.h"
 #include "rules/game_data.h"
 #include "rules/game_manager.h"
 
@@ -106,6 +107,7 @@ std::optional<int> Run::Start(Driver& driver) {
         driver.RegisterScenes();
         const std::string first = o.scene.empty() ? GameData::Scene_Splash : o.scene;
         if (!engine::SceneManager::IsRegistered(first)) return fail("no scene named " + first, kExitBadInput);
+        if (s_->replaying && s_->replay.borderLineY) FieldData::BORDER_LINE_Y = *s_->replay.borderLineY;
         engine::Runtime::Boot(first);
         if (s_->replaying && s_->replay.before) engine::AdvanceInput(ToScreen(*s_->replay.before));
     } catch (const std::exception& e) {

@@ -42,9 +42,18 @@ struct LeaderboardEntry {
     std::string playerId;
 };
 
+// A save's key-value content, as it moves between devices.
+using SaveEntries = std::vector<std::pair<std::string, std::string>>;
+
+// A one-time code for a save given away: typed on the other device before it expires.
+struct SaveTransferCode {
+    std::string code;
+    int expiresInSeconds = 0;
+};
+
 // What a request asks for; implementations read it, callers use the operations below.
 struct LeaderboardRequest {
-    enum class Kind { Login, DisplayName, UpdateStatistics, FetchLeaderboard };
+    enum class Kind { Login, DisplayName, UpdateStatistics, FetchLeaderboard, GiveSave, ReceiveSave, RecordPurchase };
     uint64_t id = 0;
     Kind kind = Kind::Login;
     std::string customId;         // Login
@@ -55,6 +64,10 @@ struct LeaderboardRequest {
     std::string statisticName;    // FetchLeaderboard
     int startPosition = 0;        // FetchLeaderboard
     int maxResults = 100;         // FetchLeaderboard
+    SaveEntries save;             // GiveSave
+    std::string transferCode;     // ReceiveSave
+    std::string transactionId;    // RecordPurchase
+    std::string productId;        // RecordPurchase
 };
 
 // The answer to one request; `ok` false means `error` holds the failure.
@@ -66,6 +79,9 @@ struct LeaderboardReply {
     std::string displayName;               // DisplayName: the name the service stored
     std::vector<StatisticValue> statistics;  // UpdateStatistics: the kept (best) values
     std::vector<LeaderboardEntry> entries;   // FetchLeaderboard, in board order
+    SaveTransferCode transfer;               // GiveSave
+    SaveEntries save;                        // ReceiveSave: the content given, in key order
+    bool newlyRecorded = false;              // RecordPurchase: false when it was recorded before
 };
 
 class LeaderboardService {
@@ -74,6 +90,9 @@ public:
     using DisplayNameDone = std::function<void(const std::string& displayName)>;
     using UpdateDone = std::function<void()>;
     using FetchDone = std::function<void(const std::vector<LeaderboardEntry>&)>;
+    using GiveDone = std::function<void(const SaveTransferCode&)>;
+    using ReceiveDone = std::function<void(const SaveEntries&)>;
+    using PurchaseRecorded = std::function<void(bool newlyRecorded)>;
     using Failed = std::function<void(const LeaderboardError&)>;
 
     LeaderboardService();
@@ -96,6 +115,14 @@ public:
                                     Failed failed, Ref<Object> owner = {});
     void FetchLeaderboard(const std::string& statisticName, int startPosition, int maxResults,
                           FetchDone done, Failed failed, Ref<Object> owner = {});
+    // Moving a save: the content goes to the service under a one-time code, and the device that
+    // enters the code receives it (once). Refusals: "wrong_transfer_code",
+    // "transfer_code_expired", "transfer_code_used", "invalid_transfer_code", "save_too_large".
+    void GiveSave(SaveEntries save, GiveDone done, Failed failed, Ref<Object> owner = {});
+    void ReceiveSave(const std::string& code, ReceiveDone done, Failed failed, Ref<Object> owner = {});
+    // Records a completed purchase against the player; sending it again records nothing new.
+    void RecordPurchase(const std::string& transactionId, const std::string& productId, PurchaseRecorded done,
+                        Failed failed, Ref<Object> owner = {});
 
     // Runs the callbacks of every result that has arrived, in arrival order, on this thread.
     // Results that arrive meanwhile (or are caused by a callback) wait for the next call.

@@ -85,6 +85,15 @@ engine::Vec3 FieldData::ScreenToWorld(engine::Vec3 screenPos) {
     return engine::Camera::main().ScreenToWorldPoint({screenPos.x, screenPos.y, 10.0f});
 }
 
+bool FieldData::IsBorderLineOfSomeRound(float y) {
+    for (const auto& g : kWidthTable) {
+        const float interval = (static_cast<float>(DEF_FIELD_WIDTH) / static_cast<float>(g.width)) * DEF_POIN_INTERVAL_Y;
+        for (int moves = 0; moves <= 3; ++moves)
+            if (y == DEF_BODER_LINE + interval * static_cast<float>(moves)) return true;
+    }
+    return false;
+}
+
 void FieldData::ResetStatics() {
     FIELD_HEIGHT = 40;
     FIELD_WIDTH = 9;

@@ -112,6 +112,10 @@ public:
     static void ChangeFieldData();
     static engine::Vec3 ScreenToWorld(engine::Vec3 screenPos);
 
+    // Whether y is a height the border line can stand at when a round begins: the start, or
+    // moved down by up to three rows of some field width, as an earlier round leaves it.
+    static bool IsBorderLineOfSomeRound(float y);
+
     // Back to the values the game starts with (tests, a fresh run).
     static void ResetStatics();
 

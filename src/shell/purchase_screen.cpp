@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "online/leaderboard_connection.h"
+#include "online/purchase_record.h"
 #include "platform/assets/art_names.h"
 #include "platform/store.h"
 #include "platform/text.h"
@@ -70,7 +72,10 @@ void PurchaseManager::Start() {
     ShowOwed();
 }
 
-void PurchaseManager::Update() { engine::Store().Pump(); }
+void PurchaseManager::Update() {
+    engine::Store().Pump();
+    LeaderboardConnection::Service().Pump();
+}
 
 void PurchaseManager::ShowOwed() {
     if (engine::GameObject* text = m_owedText.get())
@@ -88,6 +93,7 @@ void PurchaseManager::OnPackButton(int index) {
             switch (receipt.result) {
                 case engine::PurchaseResult::Purchased:
                     if (PurchaseManager* m = self.get()) m->Bought(index);
+                    PurchaseRecord::Send(receipt.transactionId, receipt.productId);
                     break;
                 case engine::PurchaseResult::Cancelled: TellOK(Tr(TextId::PurchaseCancelled)); break;
                 case engine::PurchaseResult::Failed: TellOK(Tr(TextId::PurchaseFailed)); break;

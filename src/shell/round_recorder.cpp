@@ -50,6 +50,7 @@ void RoundRecorder::Attach(engine::Scene& scene) {
         r.ads = GameData::AdsFlg;
         r.level = GameData::DebugLevelFlg ? GameData::User().StartUserLevel : 0;
         r.score = 0;
+        r.borderLineY = FieldData::BORDER_LINE_Y;
         r.before = engine::Input::current();
         s.replay = std::move(r);
     }

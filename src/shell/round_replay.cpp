@@ -107,6 +107,8 @@ std::string EncodeRoundReplay(const RoundReplay& r) {
                                      {"throw", ToString(r.throwType)}, {"input", ToString(r.inputType)},
                                      {"width", r.width}, {"ads", r.ads}, {"level", r.level},
                                      {"score", r.score}, {"frames", r.frames.size()}};
+    // Named only when moved, so a round that begins at the start line keeps the text (and digest) it always had.
+    if (r.borderLineY != FieldData::DEF_BODER_LINE) header["border"] = r.borderLineY;
     std::string out(kMagic);
     out += '\n';
     out += header.dump();
@@ -146,6 +148,12 @@ std::optional<RoundReplay> DecodeRoundReplay(std::string_view text, size_t maxFr
         !IntegerNamed<size_t>(header, "frames", 1, SIZE_MAX >> 1, frames))
         return fail("the replay's header lacks a field or has one out of range");
     r.ads = header["ads"].get<bool>();
+    if (header.contains("border")) {
+        if (!header["border"].is_number_float()) return fail("the replay's border line is not a number");
+        r.borderLineY = static_cast<float>(header["border"].get<double>());
+        if (static_cast<double>(r.borderLineY) != header["border"].get<double>() || !FieldData::IsBorderLineOfSomeRound(r.borderLineY))
+            return fail("the replay's border line is not one a round can begin with");
+    }
     if (frames > maxFrames) return fail("the replay has " + std::to_string(frames) + " frames, more than " + std::to_string(maxFrames));
     if (!NextLine(text, line) || !ParseFrame(line, r.before)) return fail("the replay's first frame line is bad");
     r.frames.reserve(frames);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "rules/field_data.h"
 #include "rules/game_types.h"
 
 namespace bolubo {
@@ -26,6 +27,9 @@ struct RoundReplay {
     bool ads = true;
     int level = 0;      // the level index the round began at
     int score = 0;      // the score the round began with
+    // Where the border line stood: rounds do not reset it, so a round after one that went past
+    // level 19 begins with the line an earlier round moved down.
+    float borderLineY = FieldData::DEF_BODER_LINE;
     engine::InputFrame before;  // the frame before the round's first (presses are edges)
     std::vector<engine::InputFrame> frames;
     bool operator==(const RoundReplay&) const = default;

@@ -37,6 +37,7 @@ constexpr const char kBom[] = "\xEF\xBB\xBF";
 constexpr const char* kTempInfix = ".tmp-";
 constexpr const char* kKeptInfix = ".unreadable-";
 constexpr const char* kClearedInfix = ".cleared-";
+constexpr const char* kReplacedInfix = ".replaced-";
 // A save holds a dozen short entries (a few kilobytes); the cap leaves room for thousands more
 // and still keeps a wrong file from filling memory.
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
@@ -258,6 +259,26 @@ std::string SaveData::SaveDataBase::ClearKeepingFile() {
     return kept;
 }
 
+std::optional<std::string> SaveData::SaveDataBase::ReplaceKeepingFile(
+    const std::vector<std::pair<std::string, std::string>>& entries) {
+    SaveDictionary<std::string, std::string> received;
+    for (const auto& [key, value] : entries) {
+        if (key.empty()) return std::nullopt;
+        received.Set(key, value);
+    }
+    std::error_code ec;
+    const std::string keptBefore = keptFileName;
+    if (keptFileName.empty() && std::filesystem::exists(FilePath(), ec)) keptFileName = KeptNameFor(Path, FileName, kReplacedInfix);
+    const std::string kept = keptFileName;
+    std::swap(saveDictionary, received);
+    if (!Save()) {
+        std::swap(saveDictionary, received);
+        keptFileName = keptBefore;
+        return std::nullopt;
+    }
+    return kept;
+}
+
 void SaveData::SaveDataBase::SetString(const std::string& key, const std::string& value) {
     KeyCheck(key);
     saveDictionary.Set(key, value);
@@ -399,6 +420,9 @@ bool SaveData::ContainsKey(const std::string& key) { return Store().ContainsKey(
 std::vector<std::string> SaveData::Keys() { return Store().Keys(); }
 void SaveData::Clear() { Store().Clear(); }
 std::string SaveData::ClearKeepingFile() { return Store().ClearKeepingFile(); }
+std::optional<std::string> SaveData::ReplaceKeepingFile(const std::vector<std::pair<std::string, std::string>>& entries) {
+    return Store().ReplaceKeepingFile(entries);
+}
 bool SaveData::Save() { return Store().Save(); }
 
 void SaveData::Prepare() {

@@ -85,6 +85,9 @@ public:
         // Empties the store and saves; the file it replaces is kept aside, as an unreadable one
         // is. Returns the name it is kept under (empty when there was none, or the save failed).
         std::string ClearKeepingFile();
+        // The same, with these entries in place of the store's (a save received from another
+        // device). Nothing, and the store as it was, when the save failed or a key is empty.
+        std::optional<std::string> ReplaceKeepingFile(const std::vector<std::pair<std::string, std::string>>& entries);
         // Replaces the file atomically; on failure the previous file and the memory stay as they
         // were, the failure dialog is shown and false is returned.
         bool Save();
@@ -119,6 +122,7 @@ public:
     static std::vector<std::string> Keys();
     static void Clear();
     static std::string ClearKeepingFile();
+    static std::optional<std::string> ReplaceKeepingFile(const std::vector<std::pair<std::string, std::string>>& entries);
     static bool Save();
     // Gets the cipher ready (its algorithms, and the key of the password in use) at start-up, so
     // that the first save or load costs its frame no more than any later one.

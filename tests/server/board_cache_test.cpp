@@ -1,11 +1,17 @@
-// The cached top of the board: after an update one fetch reads the board again, and the fetches
-// arriving meanwhile take its copy instead of each reading the database.
+// The cached top of the board: this process's updates are placed in the copy, so it stays equal
+// to the board without reading it again; when it must be read again, one fetch reads it and the
+// fetches arriving meanwhile take its copy.
 #include "board_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <random>
 #include <thread>
 
 namespace bolubo::leaderboard {
@@ -35,6 +41,7 @@ public:
         for (int64_t i = start; i < start + count && i < 300; ++i) rows.push_back({"P" + std::to_string(i), "", 1000 - i});
         return rows;
     }
+    std::optional<BoardRow> FindBoardRow(const std::string&, const std::string&) override { Unused(); }
     std::atomic<int> reads{0};
 };
 
@@ -64,6 +71,149 @@ TEST(BoardCache, FetchesAfterAnUpdateShareOneRefill) {
     EXPECT_EQ(store.reads, 2);
     EXPECT_EQ(cache.Fetch(store, "Score", 200, 10).size(), 10u);  // below the cached top: always read
     EXPECT_EQ(store.reads, 3);
+}
+
+// A board in memory, changed as committed updates would change it, with its reads counted. A
+// board read can be held after it has taken its rows, as a slow read would be.
+class MemoryBoardStore : public SlowBoardStore {
+public:
+    std::vector<BoardRow> FetchBoard(const std::string&, int64_t start, int count) override {
+        std::vector<BoardRow> rows = Board();
+        ++reads;
+        {
+            std::unique_lock lock(mutex_);
+            if (holdReads_) {
+                heldReads_++;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return !holdReads_; });
+            }
+        }
+        rows.erase(rows.begin(), rows.begin() + std::min<int64_t>(start, static_cast<int64_t>(rows.size())));
+        if (static_cast<int>(rows.size()) > count) rows.resize(static_cast<size_t>(count));
+        return rows;
+    }
+    std::optional<BoardRow> FindBoardRow(const std::string&, const std::string& playerId) override {
+        if (failRowReads) throw StoreError("database unreachable");
+        std::lock_guard lock(mutex_);
+        auto it = rows_.find(playerId);
+        if (it == rows_.end()) return std::nullopt;
+        return it->second;
+    }
+    // The kept value, as UpdateStatistics answers it.
+    int64_t Keep(const std::string& playerId, int64_t value) {
+        std::lock_guard lock(mutex_);
+        auto [it, fresh] = rows_.try_emplace(playerId, BoardRow{playerId, "", value, 0});
+        if (fresh || value > it->second.value) it->second = {playerId, it->second.displayName, value, ++seq_};
+        return it->second.value;
+    }
+    void Name(const std::string& playerId, const std::string& name) {
+        std::lock_guard lock(mutex_);
+        if (auto it = rows_.find(playerId); it != rows_.end()) it->second.displayName = name;
+    }
+    std::vector<BoardRow> Board() {
+        std::lock_guard lock(mutex_);
+        std::vector<BoardRow> rows;
+        for (const auto& [id, row] : rows_) rows.push_back(row);
+        std::sort(rows.begin(), rows.end(), [](const BoardRow& a, const BoardRow& b) {
+            return a.value != b.value ? a.value > b.value : a.reachedSeq < b.reachedSeq;
+        });
+        return rows;
+    }
+    void HoldReads(bool hold) {
+        std::lock_guard lock(mutex_);
+        holdReads_ = hold;
+        changed_.notify_all();
+    }
+    void WaitForAHeldRead() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return heldReads_ > 0; });
+    }
+    std::atomic<bool> failRowReads{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, BoardRow> rows_;
+    int64_t seq_ = 0;
+    bool holdReads_ = false;
+    int heldReads_ = 0;
+};
+
+std::string Describe(const std::vector<BoardRow>& rows) {
+    std::string text;
+    for (const BoardRow& r : rows) text += r.playerId + "/" + r.displayName + "=" + std::to_string(r.value) + " ";
+    return text;
+}
+
+std::vector<BoardRow> TopOf(MemoryBoardStore& store, size_t depth) {
+    std::vector<BoardRow> rows = store.Board();
+    if (rows.size() > depth) rows.resize(depth);
+    return rows;
+}
+
+// Many small rises over few values (and now and then a leap) make ties, entries from below, players already in the top
+// climbing, rises that change nothing, a board that starts smaller than the copy and grows past
+// it, and renames; after each the copy must equal the board, and the board is read only once.
+TEST(BoardCache, TheCopyFollowsThisProcesssUpdatesWithoutReadingTheBoardAgain) {
+    ManualClock clock;
+    MemoryBoardStore store;
+    BoardCache cache(clock, {"Score"}, 60, 20);
+    std::mt19937 random(18);
+    auto player = [](unsigned n) { return "P" + std::to_string(n); };
+    for (unsigned i = 0; i < 12; ++i) store.Keep(player(i), static_cast<int64_t>(random() % 30));
+    ASSERT_EQ(Describe(cache.Fetch(store, "Score", 0, 20)), Describe(TopOf(store, 20)));
+    std::map<std::string, int64_t> sent;
+    for (int step = 0; step < 3000; ++step) {
+        const std::string id = player(random() % 80);
+        if (step % 97 == 0) {
+            const std::string name = "N" + std::to_string(step);
+            store.Name(id, name);
+            cache.Rename(id, name);
+        } else {
+            const int64_t value = sent[id] + static_cast<int64_t>(random() % 4) + (step % 13 == 0 ? 25 : 0);
+            sent[id] = value;
+            cache.Raise(store, "Score", id, store.Keep(id, value));
+        }
+        ASSERT_EQ(Describe(cache.Fetch(store, "Score", 0, 20)), Describe(TopOf(store, 20))) << "step " << step;
+    }
+    const std::vector<BoardRow> top = TopOf(store, 15);
+    EXPECT_EQ(Describe(cache.Fetch(store, "Score", 5, 10)), Describe({top.begin() + 5, top.end()}));
+    EXPECT_EQ(store.reads, 1);
+}
+
+// A change committed while the board is being read again may be missing from what that read
+// saw; the copy it makes must hold it all the same, and be taken as current afterwards.
+TEST(BoardCache, AChangeMadeDuringARefillIsInTheCopyItMakes) {
+    ManualClock clock;
+    MemoryBoardStore store;
+    BoardCache cache(clock, {"Score"}, 1, 10);
+    for (int i = 0; i < 30; ++i) store.Keep("P" + std::to_string(i), 100 + i);
+    cache.Fetch(store, "Score", 0, 10);
+    clock.Advance(2);  // the copy is too old: the next fetch reads the board again
+    store.HoldReads(true);
+    std::vector<BoardRow> seen;
+    std::thread fetcher([&] { seen = cache.Fetch(store, "Score", 0, 10); });
+    store.WaitForAHeldRead();
+    cache.Raise(store, "Score", "P3", store.Keep("P3", 500));
+    store.HoldReads(false);
+    fetcher.join();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().playerId, "P3");
+    EXPECT_EQ(Describe(cache.Fetch(store, "Score", 0, 10)), Describe(TopOf(store, 10)));
+    EXPECT_EQ(store.reads, 2);
+}
+
+// When the changed row cannot be read, the update still stands and the copy is read again.
+TEST(BoardCache, AnUnreadableChangeMakesTheNextFetchReadTheBoard) {
+    ManualClock clock;
+    MemoryBoardStore store;
+    BoardCache cache(clock, {"Score"}, 60, 10);
+    for (int i = 0; i < 30; ++i) store.Keep("P" + std::to_string(i), 100 + i);
+    cache.Fetch(store, "Score", 0, 10);
+    store.failRowReads = true;
+    cache.Raise(store, "Score", "P0", store.Keep("P0", 900));
+    EXPECT_EQ(cache.Fetch(store, "Score", 0, 1).front().playerId, "P0");
+    EXPECT_EQ(store.reads, 2);
 }
 
 }  // namespace

@@ -208,6 +208,18 @@ TEST(ClientAnswers, WrongShapesAreErrorsNotResults) {
         {Kind::FetchLeaderboard, 200,
          R"({"entries":[{"position":1,"displayName":"A","value":9,"playerId":"P"},{"position":0,"displayName":"B","value":9,"playerId":"Q"}]})",
          "bad_response"},
+        {Kind::GiveSave, 200, R"({"code":"K7MQ2XW9RD","expiresInSeconds":600})", nullptr},
+        {Kind::GiveSave, 200, R"({"code":"K7MQ2 XW9RD","expiresInSeconds":600})", "bad_response"},
+        {Kind::GiveSave, 200, R"({"code":"K7MQ2XW9RD","expiresInSeconds":0})", "bad_response"},
+        {Kind::GiveSave, 200, R"({"code":"K7MQ2XW9RD"})", "bad_response"},
+        {Kind::GiveSave, 413, R"({"error":{"code":"save_too_large","message":"x"}})", "save_too_large"},
+        {Kind::ReceiveSave, 200, R"({"save":{"HighScore":"5"}})", nullptr},
+        {Kind::ReceiveSave, 200, R"({"save":{"HighScore":5}})", "bad_response"},
+        {Kind::ReceiveSave, 200, R"({"save":["HighScore"]})", "bad_response"},
+        {Kind::ReceiveSave, 410, R"({"error":{"code":"transfer_code_expired","message":"x"}})", "transfer_code_expired"},
+        {Kind::RecordPurchase, 200, R"({"transactionId":"t-1","productId":"p","newlyRecorded":true})", nullptr},
+        {Kind::RecordPurchase, 200, R"({"transactionId":"t-2","productId":"p","newlyRecorded":true})", "bad_response"},
+        {Kind::RecordPurchase, 200, R"({"transactionId":"t-1","productId":"p","newlyRecorded":"yes"})", "bad_response"},
     };
     for (const Case& c : cases) {
         // Every request but a login needs a session, so a good login answer comes first.
@@ -223,6 +235,9 @@ TEST(ClientAnswers, WrongShapesAreErrorsNotResults) {
             case Kind::DisplayName: client->SetDisplayName("A", [&](const std::string& n) { o.displayName = n; }, o.Failed()); break;
             case Kind::UpdateStatistics: client->UpdateStatistics({{"Score", 5}}, [&] { o.updated = true; }, o.Failed()); break;
             case Kind::FetchLeaderboard: client->FetchLeaderboard("Score", 0, 1, [&](const auto& e) { o.entries = e; }, o.Failed()); break;
+            case Kind::GiveSave: client->GiveSave({{"HighScore", "5"}}, [&](const auto&) { o.updated = true; }, o.Failed()); break;
+            case Kind::ReceiveSave: client->ReceiveSave("K7MQ2XW9RD", [&](const auto&) { o.updated = true; }, o.Failed()); break;
+            case Kind::RecordPurchase: client->RecordPurchase("t-1", "p", [&](bool) { o.updated = true; }, o.Failed()); break;
         }
         PumpUntil(*client, [&] { return o.done(); }, 5s);
         ASSERT_TRUE(o.done()) << c.body.substr(0, 80);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "replay_verifier.h"
+#include "rules/field_data.h"
 #include "shell/round_replay.h"
 
 namespace bolubo::leaderboard::test {
@@ -28,6 +30,29 @@ TEST(RoundReplayText, RepeatedFramesAreOneRunAndTheTextDecodesToTheSameRound) {
     const auto back = DecodeRoundReplay(text, 100, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(*back, r);
+}
+
+// The border line as a round leaves it after `moves` of its moves on a field `width` wide.
+float MovedBorderLine(int width, int moves) {
+    FieldData::FIELD_WIDTH = width;
+    FieldData::ChangeFieldData();
+    const float y = FieldData::DEF_BODER_LINE + FieldData::POIN_INTERVAL_Y * static_cast<float>(moves);
+    FieldData::ResetStatics();
+    return y;
+}
+
+TEST(RoundReplayText, ABorderLineAnEarlierRoundMovedComesBackExactlyAndTheStartLineIsNotWritten) {
+    EXPECT_EQ(EncodeRoundReplay(ShippedRound()).find("border"), std::string::npos);
+    for (auto [width, moves] : {std::pair{9, 1}, {9, 3}, {12, 2}, {8, 3}}) {
+        RoundReplay r = ShippedRound();
+        r.borderLineY = MovedBorderLine(width, moves);
+        const std::string text = EncodeRoundReplay(r);
+        EXPECT_NE(text.find("\"border\":"), std::string::npos) << text;
+        std::string error;
+        const auto back = DecodeRoundReplay(text, 100, error);
+        ASSERT_TRUE(back) << width << " wide, " << moves << " moves: " << error;
+        EXPECT_EQ(back->borderLineY, r.borderLineY) << width << " wide, " << moves << " moves";
+    }
 }
 
 TEST(ReplayPrecheck, EachFaultOfTheRoundHasItsOwnCode) {
@@ -58,6 +83,11 @@ TEST(ReplayPrecheck, EachFaultOfTheRoundHasItsOwnCode) {
         {"runs past the header", tooManyRuns, 400, "invalid_replay"},
         {"a pointer that is not a number", badPointer, 400, "invalid_replay"},
         {"not a replay", "hello", 400, "invalid_replay"},
+        {"a border line above the start", with([](RoundReplay& r) { r.borderLineY = 9.0f; }), 400, "invalid_replay"},
+        {"a border line between rows", with([](RoundReplay& r) { r.borderLineY = MovedBorderLine(9, 1) + 0.01f; }), 400,
+         "invalid_replay"},
+        {"a border line four rows down", with([](RoundReplay& r) { r.borderLineY = MovedBorderLine(9, 4); }), 400,
+         "invalid_replay"},
     };
     for (const Case& c : cases) {
         std::string canonical;

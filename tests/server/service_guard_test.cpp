@@ -108,6 +108,7 @@ public:
         Fail();
     }
     std::vector<BoardRow> FetchBoard(const std::string&, int64_t, int) override { Fail(); }
+    std::optional<BoardRow> FindBoardRow(const std::string&, const std::string&) override { Fail(); }
 };
 
 TEST(StorageFailure, AnswersServiceUnavailableAndLogsNoSecret) {

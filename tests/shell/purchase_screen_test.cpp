@@ -5,8 +5,11 @@
 
 #include <filesystem>
 
+#include "online/leaderboard_connection.h"
+#include "online/service_calls.h"
 #include "pieces/poins_generator.h"
 #include "platform/internal/engine.h"
+#include "platform/services/recording_leaderboard.h"
 #include "platform/store.h"
 #include "platform/text.h"
 #include "rules/game_data.h"
@@ -32,10 +35,35 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         engine::TheLocalStore().SetOutcome(PurchaseResult::Purchased);
+        // The purchaser table's requests go to a recording service, never to the network.
+        service.sent.clear();
+        recordFailures = 0;
+        service.responder = [this](const engine::LeaderboardRequest& r) -> std::optional<engine::LeaderboardReply> {
+            engine::LeaderboardReply reply;
+            reply.ok = true;
+            if (r.kind == engine::LeaderboardRequest::Kind::Login) reply.login = {"P1", true};
+            if (r.kind == engine::LeaderboardRequest::Kind::RecordPurchase && recordFailures > 0) {
+                --recordFailures;
+                reply.ok = false;
+                reply.error = {0, "no_answer", "the purchase record got no answer: timed out"};
+            }
+            reply.newlyRecorded = reply.ok;
+            return reply;
+        };
+        bolubo::LeaderboardConnection::Use(&service);
     }
+    std::vector<engine::LeaderboardRequest> RecordsSent() const {
+        std::vector<engine::LeaderboardRequest> out;
+        for (const auto& r : service.sent)
+            if (r.kind == engine::LeaderboardRequest::Kind::RecordPurchase) out.push_back(r);
+        return out;
+    }
+    engine::RecordingLeaderboard service;
+    int recordFailures = 0;
     void TearDown() override {
         engine::TheLocalStore().SetOutcome(PurchaseResult::Purchased);
         ShellTest::TearDown();
+        service.responder = nullptr;
     }
     void Boot(bool purchases, const char* scene = GameData::Scene_Title) {
         GameData::Settings().purchasesEnabled = purchases;
@@ -112,6 +140,40 @@ TEST_F(PurchaseScreen, TheNextRoundReceivesTheOwedBlocksOnce) {
     Restart();
     EXPECT_EQ(bolubo::OwedSpecialBlocks(), 0);
     EXPECT_FALSE(SaveData::ContainsKey(bolubo::OWED_SPECIAL_BLOCKS_KEY));
+}
+
+// After the store grants a purchase, the game records it on the service against the player,
+// asking again a bounded number of times while no answer comes; nothing else is recorded.
+TEST_F(PurchaseScreen, AGrantedPurchaseIsRecordedOnTheServiceWithBoundedRetries) {
+    struct Case {
+        PurchaseResult outcome;
+        int failures;
+        size_t sends;
+    };
+    const Case cases[] = {
+        {PurchaseResult::Purchased, 0, 1},
+        {PurchaseResult::Purchased, 2, 3},
+        {PurchaseResult::Purchased, 10, static_cast<size_t>(bolubo::service_calls::MAX_ATTEMPTS)},
+        {PurchaseResult::Cancelled, 0, 0},
+        {PurchaseResult::Failed, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(engine::ToString(c.outcome)) + " with " + std::to_string(c.failures) + " lost answers");
+        SetUp();
+        engine::TheLocalStore().SetOutcome(c.outcome);
+        recordFailures = c.failures;
+        Boot(true, bolubo::SCENE_PURCHASE);
+        TapOn("Pack1");
+        TapOn("YesButton", 20);
+        const std::vector<engine::LeaderboardRequest> records = RecordsSent();
+        ASSERT_EQ(records.size(), c.sends);
+        for (const auto& r : records) {
+            EXPECT_EQ(r.productId, "bolubo.blocks.medium");
+            EXPECT_FALSE(r.transactionId.empty());
+            EXPECT_EQ(r.transactionId, records.front().transactionId);  // the same purchase each time
+        }
+        TearDown();
+    }
 }
 
 }  // namespace

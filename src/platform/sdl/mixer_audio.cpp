@@ -9,7 +9,6 @@
 
 namespace engine::sdl {
 namespace {
-constexpr int kChannels = 24;  // effects that can overlap at once
 constexpr double kRate = synth::kSampleRate;
 }  // namespace
 
@@ -23,25 +22,28 @@ void MixerAudio::OpenDevice() {
         LogWarning(std::string("no audio: ") + SDL_GetError());
         return;
     }
-    // The mixer converts to whatever the device wants; the game's samples stay 44.1 kHz stereo.
-    if (Mix_OpenAudioDevice(synth::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        LogWarning(std::string("no audio device: ") + Mix_GetError());
+    // SDL converts to whatever the device wants; the game's samples stay 44.1 kHz stereo.
+    SDL_AudioSpec want{};
+    want.freq = synth::kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &MixerAudio::Pull;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ == 0) {
+        LogWarning(std::string("no audio device: ") + SDL_GetError());
         return;
     }
-    Mix_AllocateChannels(kChannels);
     {
         std::lock_guard lock(mutex_);  // from here on the device's pulls move the music clock
         open_ = true;
     }
-    Mix_HookMusic(&MixerAudio::Pull, this);
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 MixerAudio::~MixerAudio() {
-    if (!open_) return;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
 }
 
 void MixerAudio::Pull(void* self, Uint8* stream, int bytes) {
@@ -51,6 +53,11 @@ void MixerAudio::Pull(void* self, Uint8* stream, int bytes) {
 void MixerAudio::Fill(int16_t* out, size_t frames) {
     std::memset(out, 0, frames * 4);
     std::lock_guard lock(mutex_);
+    FillMusicLocked(out, frames);
+    effects_.MixInto(out, frames);
+}
+
+void MixerAudio::FillMusicLocked(int16_t* out, size_t frames) {
     if (!playing_ || paused_) return;
     // A track not ready yet plays as silence from the right position, so the game's music
     // clock is the same whether or not its samples can be made yet.
@@ -142,22 +149,10 @@ bool MixerAudio::MusicPlaying() const {
 
 void MixerAudio::PlayEffect(const AudioClip& clip, float volume) {
     if (!open_) return;
-    Mix_Chunk*& chunk = chunks_[clip.name];
-    if (!chunk) {
-        const synth::Pcm* pcm = bank_.Find(clip.name);
-        if (!pcm) {
-            chunks_.erase(clip.name);
-            return;
-        }
-        chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->samples.data())),
-                                  static_cast<Uint32>(pcm->samples.size() * sizeof(int16_t)));
-        if (!chunk) {
-            chunks_.erase(clip.name);
-            return;
-        }
-    }
-    const int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    const synth::Pcm* pcm = bank_.Find(clip.name);
+    if (!pcm) return;
+    std::lock_guard lock(mutex_);
+    effects_.Start(pcm->samples.data(), pcm->frames(), volume);
 }
 
 }  // namespace engine::sdl

@@ -1,16 +1,16 @@
 #pragma once
-// The engine's audio device over SDL_mixer: one music player that the mixer pulls samples from
-// (so position, loop, pause and resume are exact to the sample), synthesising the track as it
-// plays, and effects on mixer channels, where they overlap. Without a sound device the music clock still runs, in real time.
+// The engine's audio device over SDL's own audio: one music player that the device pulls samples
+// from (so position, loop, pause and resume are exact to the sample), synthesising the track as it
+// plays, with the effects mixed over it. Without a sound device the music clock still runs, in
+// real time.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/sdl/effect_voices.h"
 
 namespace engine::sdl {
 
@@ -43,18 +43,20 @@ public:
 private:
     static void Pull(void* self, Uint8* stream, int bytes);
     void Fill(int16_t* out, size_t frames);
+    void FillMusicLocked(int16_t* out, size_t frames);
     void AdvanceLocked(size_t frames);
 
     const ClipBank& bank_;
     bool open_ = false;
-    mutable std::mutex mutex_;  // the mixer's thread reads the music state
+    SDL_AudioDeviceID device_ = 0;
+    mutable std::mutex mutex_;  // the device's thread reads the music state and the effects
     std::string clip_;
     std::unique_ptr<MusicSource> music_;  // the playing track's samples, once they can be made
     size_t length_ = 0;  // frames
     size_t position_ = 0;
     bool loop_ = false, playing_ = false, paused_ = false;
     float volume_ = 1;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    EffectVoices effects_;
 };
 
 }  // namespace engine::sdl

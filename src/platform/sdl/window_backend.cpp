@@ -4,7 +4,6 @@
 #include "platform/sdl/window_backend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <sched.h>
 #ifdef __GLIBC__
@@ -32,6 +31,7 @@
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/input_collector.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/png_file.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_store.h"
 #include "platform/sdl/window_place.h"
@@ -64,7 +64,7 @@ unsigned Workers() {
 unsigned Painters() { return std::clamp(Workers() - 1, 1u, 3u); }
 unsigned SoundWorkers() { return std::clamp(Workers() / 2, 1u, 2u); }
 
-// SDL, its image and font libraries, for the life of the window.
+// SDL and its font library, for the life of the window.
 struct SdlLibraries {
     bool ok = false;
     SdlLibraries() {
@@ -79,11 +79,9 @@ struct SdlLibraries {
             std::cerr << "bolubo: cannot start SDL_ttf: " << TTF_GetError() << '\n';
             return;
         }
-        IMG_Init(IMG_INIT_PNG);
         ok = true;
     }
     ~SdlLibraries() {
-        IMG_Quit();
         if (TTF_WasInit()) TTF_Quit();
         SDL_Quit();
     }
@@ -169,8 +167,9 @@ public:
             read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
         }
         SDL_SetRenderTarget(renderer_, nullptr);
-        const bool saved = read && IMG_SavePNG(surface, path.c_str()) == 0;
-        if (!saved) LogError("screen capture to " + path + " failed: " + (read ? IMG_GetError() : SDL_GetError()));
+        std::string error = read ? "" : SDL_GetError();
+        const bool saved = read && WritePng(path, surface->pixels, surface->w, surface->h, surface->pitch, error);
+        if (!saved) LogError("screen capture to " + path + " failed: " + error);
         if (surface) SDL_FreeSurface(surface);
         if (target) SDL_DestroyTexture(target);
         return saved;

@@ -69,6 +69,35 @@ void LeaderboardService::SetDisplayName(const std::string& displayName, DisplayN
           std::move(failed));
 }
 
+void LeaderboardService::GiveSave(SaveEntries save, GiveDone done, Failed failed, Ref<Object> owner) {
+    LeaderboardRequest request;
+    request.kind = LeaderboardRequest::Kind::GiveSave;
+    request.save = std::move(save);
+    Begin(std::move(request), owner,
+          [done = std::move(done)](const LeaderboardReply& r) { if (done) done(r.transfer); },
+          std::move(failed));
+}
+
+void LeaderboardService::ReceiveSave(const std::string& code, ReceiveDone done, Failed failed, Ref<Object> owner) {
+    LeaderboardRequest request;
+    request.kind = LeaderboardRequest::Kind::ReceiveSave;
+    request.transferCode = code;
+    Begin(std::move(request), owner,
+          [done = std::move(done)](const LeaderboardReply& r) { if (done) done(r.save); },
+          std::move(failed));
+}
+
+void LeaderboardService::RecordPurchase(const std::string& transactionId, const std::string& productId,
+                                        PurchaseRecorded done, Failed failed, Ref<Object> owner) {
+    LeaderboardRequest request;
+    request.kind = LeaderboardRequest::Kind::RecordPurchase;
+    request.transactionId = transactionId;
+    request.productId = productId;
+    Begin(std::move(request), owner,
+          [done = std::move(done)](const LeaderboardReply& r) { if (done) done(r.newlyRecorded); },
+          std::move(failed));
+}
+
 void LeaderboardService::UpdateStatistics(std::vector<StatisticValue> statistics, UpdateDone done,
                                           Failed failed, Ref<Object> owner) {
     LeaderboardRequest request;

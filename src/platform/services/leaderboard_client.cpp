@@ -235,7 +235,7 @@ private:
         namespace protocol = leaderboard_protocol;
         if (request.kind == LeaderboardRequest::Kind::Login) {
             ticket_.clear();  // a failed login leaves no session behind
-        } else if (ticket_.empty()) {
+        } else if (protocol::NeedsSession(request.kind) && ticket_.empty()) {
             return protocol::ClientError(request.id, "not_logged_in", "log in to the leaderboard service first");
         }
         const LeaderboardWireRequest wire = protocol::Encode(request, titleId_, transport_->BasePath(), ticket_);

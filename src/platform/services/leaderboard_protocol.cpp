@@ -14,6 +14,8 @@ constexpr size_t kMaxReportMessage = 200;   // bytes of the service's message ke
 constexpr size_t kMaxTicketLength = 512;
 constexpr size_t kMaxIdLength = 128;
 constexpr size_t kMaxNameLength = 256;      // bytes; the service allows 25 characters
+constexpr size_t kMaxTransferCodeLength = 32;
+constexpr size_t kMaxSaveEntries = 1000;
 
 const char* PathOf(Kind kind) {
     switch (kind) {
@@ -21,6 +23,9 @@ const char* PathOf(Kind kind) {
         case Kind::DisplayName: return "/v1/display-name";
         case Kind::UpdateStatistics: return "/v1/statistics";
         case Kind::FetchLeaderboard: return "/v1/leaderboard";
+        case Kind::GiveSave: return "/v1/save-transfer/give";
+        case Kind::ReceiveSave: return "/v1/save-transfer/receive";
+        case Kind::RecordPurchase: return "/v1/purchases";
     }
     return "/";
 }
@@ -31,6 +36,9 @@ const char* NameOf(Kind kind) {
         case Kind::DisplayName: return "display name";
         case Kind::UpdateStatistics: return "statistics update";
         case Kind::FetchLeaderboard: return "leaderboard fetch";
+        case Kind::GiveSave: return "save transfer";
+        case Kind::ReceiveSave: return "save receipt";
+        case Kind::RecordPurchase: return "purchase record";
     }
     return "request";
 }
@@ -72,7 +80,8 @@ std::optional<int> IntMember(const json& object, const char* name, long long low
     if (!v || !v->is_number_integer()) return std::nullopt;
     if (v->is_number_unsigned()) {
         const auto u = v->get<unsigned long long>();
-        if (u > static_cast<unsigned long long>(high)) return std::nullopt;
+        if (u > static_cast<unsigned long long>(high) || (low > 0 && u < static_cast<unsigned long long>(low)))
+            return std::nullopt;
         return static_cast<int>(u);
     }
     const auto i = v->get<long long>();
@@ -154,7 +163,35 @@ bool DecodeEntries(const json& body, const LeaderboardRequest& request, Leaderbo
     return true;
 }
 
+bool DecodeTransferCode(const json& body, LeaderboardReply& reply) {
+    const auto code = StringMember(body, "code", kMaxTransferCodeLength);
+    const auto lifetime = IntMember(body, "expiresInSeconds", 1, 24 * 60 * 60);
+    if (!code || !IsToken(*code, kMaxTransferCodeLength) || !lifetime) return false;
+    reply.transfer = {*code, *lifetime};
+    return true;
+}
+
+bool DecodeSave(const json& body, LeaderboardReply& reply) {
+    const json* save = Member(body, "save");
+    if (!save || !save->is_object() || save->size() > kMaxSaveEntries) return false;
+    for (const auto& item : save->items()) {
+        if (!item.value().is_string()) return false;
+        reply.save.emplace_back(item.key(), item.value().get<std::string>());
+    }
+    return true;
+}
+
+bool DecodePurchase(const json& body, const LeaderboardRequest& request, LeaderboardReply& reply) {
+    const json* newly = Member(body, "newlyRecorded");
+    if (!newly || !newly->is_boolean() || StringMember(body, "transactionId", kMaxIdLength) != request.transactionId)
+        return false;
+    reply.newlyRecorded = newly->get<bool>();
+    return true;
+}
+
 }  // namespace
+
+bool NeedsSession(Kind kind) { return kind != Kind::Login && kind != Kind::ReceiveSave; }
 
 LeaderboardWireRequest Encode(const LeaderboardRequest& request, const std::string& titleId,
                               const std::string& basePath, const std::string& ticket) {
@@ -179,13 +216,26 @@ LeaderboardWireRequest Encode(const LeaderboardRequest& request, const std::stri
             body["start"] = request.startPosition;
             body["maxResults"] = request.maxResults;
             break;
+        case Kind::GiveSave: {
+            json save = json::object();
+            for (const auto& [key, value] : request.save) save[key] = value;
+            body["save"] = std::move(save);
+            break;
+        }
+        case Kind::ReceiveSave:
+            body["code"] = request.transferCode;
+            break;
+        case Kind::RecordPurchase:
+            body["transactionId"] = request.transactionId;
+            body["productId"] = request.productId;
+            break;
     }
     LeaderboardWireRequest wire;
     wire.method = "POST";
     wire.path = basePath + PathOf(request.kind);
     wire.headers.emplace_back("Content-Type", "application/json");
     wire.headers.emplace_back("Accept", "application/json");
-    if (request.kind != Kind::Login) wire.headers.emplace_back("Authorization", "Bearer " + ticket);
+    if (NeedsSession(request.kind)) wire.headers.emplace_back("Authorization", "Bearer " + ticket);
     // Text the game passes that is not UTF-8 is sent with replacement characters, not dropped.
     wire.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
     return wire;
@@ -219,6 +269,9 @@ Decoded Decode(const LeaderboardRequest& request, const LeaderboardWireResponse&
         case Kind::DisplayName: ok = DecodeDisplayName(body, reply); break;
         case Kind::UpdateStatistics: ok = DecodeStatistics(body, reply); break;
         case Kind::FetchLeaderboard: ok = DecodeEntries(body, request, reply); break;
+        case Kind::GiveSave: ok = DecodeTransferCode(body, reply); break;
+        case Kind::ReceiveSave: ok = DecodeSave(body, reply); break;
+        case Kind::RecordPurchase: ok = DecodePurchase(body, request, reply); break;
     }
     if (!ok) {
         out.ticket.reset();

@@ -8,6 +8,10 @@
 
 namespace engine::leaderboard_protocol {
 
+// Whether the request goes with the session ticket: all but a login and a save being received
+// (whose code is its own credential, so a device without an account can take a save).
+bool NeedsSession(LeaderboardRequest::Kind kind);
+
 // The HTTP request for a leaderboard request; ticket is the session from the last login.
 LeaderboardWireRequest Encode(const LeaderboardRequest& request, const std::string& titleId,
                               const std::string& basePath, const std::string& ticket);

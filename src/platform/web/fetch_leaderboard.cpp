@@ -60,7 +60,7 @@ private:
             queue_.pop_front();
             if (current_.kind == LeaderboardRequest::Kind::Login) {
                 ticket_.clear();  // a failed login leaves no session behind
-            } else if (ticket_.empty()) {
+            } else if (protocol::NeedsSession(current_.kind) && ticket_.empty()) {
                 Deliver(protocol::ClientError(current_.id, "not_logged_in", "log in to the leaderboard service first"));
                 continue;
             }

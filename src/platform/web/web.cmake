@@ -35,6 +35,7 @@ add_library(bolubo_web STATIC ${bolubo_web_synth_sources}
   ${bolubo_sdl_dir}/frame_renderer.cpp
   ${bolubo_sdl_dir}/transform_cache.cpp
   ${bolubo_sdl_dir}/input_collector.cpp
+  ${bolubo_sdl_dir}/effect_voices.cpp
   ${bolubo_sdl_dir}/mixer_audio.cpp
   ${bolubo_sdl_dir}/text_renderer.cpp
   ${bolubo_web}/atlas_layout.cpp

@@ -1,9 +1,6 @@
 // `bolubo-web-atlas OUTDIR [DENSITY]`: paints every sprite of the catalogue with the window's own
 // painters into atlas pages for the browser build, plus the share picture's backdrop and the
 // home-screen icons. The browser then decodes pictures instead of painting them.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include "platform/assets/art_names.h"
 #include "platform/assets/catalogue.h"
 #include "platform/sdl/art/painter.h"
+#include "platform/sdl/png_file.h"
 #include "platform/share.h"
 #include "platform/web/atlas_layout.h"
 
@@ -32,14 +30,10 @@ PaintKey KeyOf(const engine::assets::SpriteEntry& e) {
 }
 
 bool SavePicture(const Picture& p, const std::string& path) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    for (int y = 0; y < p.height; ++y)
-        std::copy_n(p.pixels.data() + static_cast<size_t>(y) * p.width, p.width,
-                    reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch));
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+    std::string error;
+    if (engine::sdl::WritePng(path, p.pixels.data(), p.width, p.height, p.width * 4, error)) return true;
+    std::cerr << "bolubo-web-atlas: " << error << '\n';
+    return false;
 }
 
 // A square icon: the title's poin on the game's night sky, painted by the poin recipe.
@@ -135,10 +129,7 @@ int main(int argc, char** argv) {
     }
     for (int p = 0; p < pages; ++p) {
         const std::string path = (out / web::AtlasPageName(p)).string();
-        if (!SavePicture(sheets[static_cast<size_t>(p)], path)) {
-            std::cerr << "bolubo-web-atlas: cannot write " << path << ": " << IMG_GetError() << '\n';
-            return 1;
-        }
+        if (!SavePicture(sheets[static_cast<size_t>(p)], path)) return 1;
     }
 
     std::ofstream index(out / web::kAtlasIndexName);

@@ -16,6 +16,7 @@ import urllib.request
 import zlib
 
 from selenium import webdriver
+from selenium.common.exceptions import JavascriptException
 from selenium.webdriver.chrome.service import Service
 
 # The page in CSS pixels: a phone held upright.
@@ -153,7 +154,10 @@ class Browser:
     def wait_for(self, what, script, timeout=30.0, *args):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            value = self.js(script, *args)
+            try:
+                value = self.js(script, *args)
+            except JavascriptException:  # the page went away under the script (a reload)
+                value = None
             if value:
                 return value
             time.sleep(0.05)

@@ -307,6 +307,39 @@ TEST_F(EngineTest, AnimatorReachesOneOnTheRightFrameAndFiresEventsOnce) {
     EXPECT_FALSE(anim->GetBool("Go"));  // the trigger was used up
 }
 
+namespace {
+// A one-second fade in with a sprite change halfway, and a state that holds still.
+std::shared_ptr<AnimatorController> FadeIn() {
+    auto c = std::make_shared<AnimatorController>();
+    c->defaultState = "Fade";
+    ClipCurves fade;
+    fade.alpha = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    fade.frames = {{0.0f, "dim"}, {0.5f, "bright"}};
+    ClipCurves still;
+    still.alpha = {{0.0f, 0.75f}};
+    c->states = {{"Fade", 1.0f, false, 1, "", {}, fade}, {"Still", 1.0f, false, 1, "", {}, still}};
+    return c;
+}
+}  // namespace
+
+TEST_F(EngineTest, APoseReadLaterIsThatOfTheLastStepOrStateChangeBeforeIt) {
+    auto* anim = GameObject::Create("fader")->AddComponent<Animator>(FadeIn());
+    backend.Steps(15);  // nobody reads the pose meanwhile
+    EXPECT_FLOAT_EQ(anim->pose().alpha, 0.25f);
+    EXPECT_EQ(anim->pose().frame, "dim");
+    backend.Steps(15);
+    EXPECT_FLOAT_EQ(anim->pose().alpha, 0.5f);
+    EXPECT_EQ(anim->pose().frame, "bright");
+    anim->Play("Still");
+    EXPECT_FLOAT_EQ(anim->pose().alpha, 0.75f);
+    // A new controller: the last pose stays, though the states it came from are gone.
+    anim->Play("Fade", 0.5f);
+    anim->SetController(std::make_shared<AnimatorController>());
+    backend.Step();
+    EXPECT_FLOAT_EQ(anim->pose().alpha, 0.5f);
+    EXPECT_EQ(anim->pose().frame, "bright");
+}
+
 TEST_F(EngineTest, DynamicTriggerMovingIntoStaticReportsOneContact) {
     auto* still = GameObject::Create("still");
     still->transform().SetPosition({0, 3, 0});

@@ -37,7 +37,7 @@ def first_frames(server, cores, loads=5):
     then reloads served by the service worker."""
     fresh, cached = [], []
     for _ in range(loads):
-        b = Browser(cores)
+        b = Browser(cores, webgl=True)
         try:
             for target in (fresh, cached):
                 b.open(server.origin)
@@ -83,7 +83,7 @@ def page_run(browser, server):
 
 
 def bot_minute(server, cores):
-    b = Browser(cores)
+    b = Browser(cores, webgl=True)
     try:
         b.open(server.origin, ["--bot", "--bot-skill", "1", "--mode", "score_attack", "--seed", "3", "--frames", "3900"])
         b.exit_code(180)
@@ -98,6 +98,7 @@ def main():
         return 2
     site, native = (os.path.abspath(a) for a in sys.argv[1:])
     cores = os.environ.get("BOLUBO_BENCH_CORES", "4,5")
+    os.sched_setaffinity(0, [int(c) for c in cores.split(",")])  # this script and the servers too
     rows = []
     raw, packed = first_visit_bytes(site)
     rows.append(("first visit, bytes (gzip -9)", "%.2f MB (%.2f MB as files)" % (packed / MB, raw / MB), "<= 6 MB", packed <= 6 * MB))
@@ -110,7 +111,7 @@ def main():
         node = ["node", "--no-experimental-fetch", os.path.join(site, "bolubo.js")]
         desk = per_frame(process_run([os.path.join(native, "src", "app", "bolubo")], site, cores), FRAMES)
         under_node = per_frame(process_run(node, site, cores), FRAMES)
-        b = Browser(cores)
+        b = Browser(cores, webgl=True)
         try:
             in_page = per_frame(page_run(b, server), FRAMES)
         finally:

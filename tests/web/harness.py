@@ -117,11 +117,15 @@ def pin_process_tree(pid, cores):
 class Browser:
     """Headless Chromium with a fresh profile; touches go in through the DevTools protocol."""
 
-    def __init__(self, cores=None):
+    def __init__(self, cores=None, webgl=False):
         self.profile = tempfile.mkdtemp(prefix="bolubo-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = find_program("chromium", "chromium-browser")
-        for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+        # Without a GPU, WebGL here is SwiftShader, whose worker threads pin themselves to the
+        # machine's first cores whatever cores Chromium was given; the tests draw with the
+        # page's software renderer instead. The benchmark keeps WebGL, its threads held on its cores.
+        flags = [] if webgl else ["--disable-software-rasterizer"]
+        for flag in flags + ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
                      "--window-size=%d,%d" % (PAGE_WIDTH, PAGE_HEIGHT), "--autoplay-policy=no-user-gesture-required"]:
             options.add_argument(flag)
@@ -129,12 +133,25 @@ class Browser:
             options.add_argument("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service(find_program("chromedriver")), options=options)
+        self.pinning = None
         if cores:
-            pin_process_tree(self.driver.service.process.pid, cores)
+            self.pinning = threading.Event()
+            threading.Thread(target=self.hold_on_cores, args=(cores,), daemon=True).start()
         self.driver.set_script_timeout(60)
         self.cdp("Emulation.setDeviceMetricsOverride", width=PAGE_WIDTH, height=PAGE_HEIGHT,
                  deviceScaleFactor=PIXEL_RATIO, mobile=True)
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def hold_on_cores(self, cores):
+        """Pins the browser's processes and threads to `cores` now and again every quarter of a
+        second, catching threads that set their own affinity."""
+        pid = self.driver.service.process.pid
+        while not self.pinning.is_set():
+            try:
+                pin_process_tree(pid, cores)
+            except subprocess.CalledProcessError:
+                pass  # a process that ended in between
+            self.pinning.wait(0.25)
 
     def before_scripts(self, script):
         """Runs `script` in every page this browser loads from now on, before the page's own
@@ -260,6 +277,8 @@ class Browser:
         return data
 
     def close(self):
+        if self.pinning:
+            self.pinning.set()
         try:
             self.driver.quit()
         finally:

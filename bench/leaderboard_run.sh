@@ -4,10 +4,15 @@
 # connections on SQLite and on a throw-away PostgreSQL cluster; measures Redis's sorted-set
 # range of 100 entries with scores at 64 connections on the same machine for comparison, and
 # prints a table with the targets.
+# Both sides get the same cores and the same kind of client: the service (with its PostgreSQL)
+# and redis-server each on SERVICE_CORES, one at a time; every load client, redis-benchmark
+# and ours, is one event loop on CLIENT_CORES, with the same connections and one request in
+# flight per connection.
 # Then a siege (slow, idle and flooding clients beside a probe) and deep pages on a board of
 # DEEP_PLAYERS players made through the store, on SQLite and PostgreSQL.
 #   bench/leaderboard_run.sh [BUILD_DIR]
-#   (SECONDS_MEASURED=10 CONNECTIONS=64 REPEATS=3 DEEP_PLAYERS=1000000; DEEP_PLAYERS=0 skips deep pages)
+#   (SECONDS_MEASURED=10 CONNECTIONS=64 REPEATS=3 DEEP_PLAYERS=1000000; DEEP_PLAYERS=0 skips deep pages;
+#    SERVICE_CORES=0,1 CLIENT_CORES=2, as taskset takes them)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +21,12 @@ seconds=${SECONDS_MEASURED:-10}
 connections=${CONNECTIONS:-64}
 repeats=${REPEATS:-3}
 deep_players=${DEEP_PLAYERS:-1000000}
+service_cores=${SERVICE_CORES:-0,1}
+client_cores=${CLIENT_CORES:-2}
+service_core_count=$(taskset -c "$service_cores" nproc)
+# (Processes left running are started with taskset itself, so $! is the process.)
+on_service() { taskset -c "$service_cores" "$@"; }
+on_client() { taskset -c "$client_cores" "$@"; }
 work=$(mktemp -d /tmp/bolubo-lb-bench.XXXXXX)
 pids=()
 
@@ -60,7 +71,8 @@ start_service() {
     : > "$log.out"  # there before the loop below reads it
     # Every load connection comes from 127.0.0.1, so the per-address cap is lifted here; the plain
     # updates measure the store, so scores without replays are taken.
-    PGPASSWORD=$password "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --allow-unverified --threads $((connections + 16)) \
+    PGPASSWORD=$password taskset -c "$service_cores" "$server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 --allow-unverified \
+        --io-threads "$service_core_count" --threads $((connections + 16)) \
         --db-connections "$connections" --max-connections-per-address $((connections * 4)) \
         > "$log.out" 2> "$log.err" &
     pids+=($!)
@@ -79,13 +91,13 @@ declare -A rate p50 p99 errors updates_during
 # quarter as many connections send updates, and reports the fetches.
 run_once() {  # mode
     if [[ $1 != mixed ]]; then
-        "$client" --url "$url" --mode "$1" --connections "$connections" --seconds "$seconds"
+        on_client "$client" --url "$url" --mode "$1" --connections "$connections" --seconds "$seconds"
         return
     fi
-    "$client" --url "$url" --mode update --connections $((connections / 4)) --seconds "$seconds" --warmup 2 \
+    taskset -c "$client_cores" "$client" --url "$url" --mode update --connections $((connections / 4)) --seconds "$seconds" --warmup 2 \
         > "$work/mixed-updates" &
     local updater=$!
-    "$client" --url "$url" --mode fetch --connections "$connections" --seconds "$seconds" --warmup 2
+    on_client "$client" --url "$url" --mode fetch --connections "$connections" --seconds "$seconds" --warmup 2
     wait "$updater"
 }
 
@@ -115,7 +127,7 @@ load_before=$(cut -d' ' -f1 /proc/loadavg)
 redis_port=""
 for _ in 1 2 3 4 5; do
     port=$(free_port)
-    redis-server --port "$port" --bind 127.0.0.1 --save "" --appendonly no --daemonize no \
+    taskset -c "$service_cores" redis-server --port "$port" --bind 127.0.0.1 --save "" --appendonly no --daemonize no \
         > "$work/redis.log" 2>&1 &
     redis_pid=$!
     for _ in $(seq 50); do redis-cli -p "$port" ping > /dev/null 2>&1 && break; sleep 0.1; done
@@ -130,7 +142,7 @@ done
 for i in $(seq 0 999); do echo "ZADD board $((1000 + i * 7)) player-$i"; done | redis-cli -p "$redis_port" > /dev/null
 redis_runs=()
 for _ in $(seq "$repeats"); do
-    redis_runs+=("$(redis-benchmark -p "$redis_port" -c "$connections" -n $((seconds * 40000)) -q \
+    redis_runs+=("$(on_client redis-benchmark -p "$redis_port" -c "$connections" -n $((seconds * 40000)) -q \
         ZREVRANGE board 0 99 WITHSCORES | tr '\r' '\n' | sed -n 's/.*: \([0-9.]*\) requests per second.*/\1/p' | tail -1)")
 done
 redis_rate=$(printf '%s\n' "${redis_runs[@]}" | sort -n | sed -n "$(( (repeats + 1) / 2 ))p")
@@ -141,7 +153,7 @@ measure sqlite fetch
 measure sqlite mixed
 measure sqlite update
 
-bash "$root/scripts/pg_test_server.sh" start "$work/pg" > "$work/pg.log"
+on_service bash "$root/scripts/pg_test_server.sh" start "$work/pg" > "$work/pg.log"
 backends=(sqlite)
 if [[ -s "$work/pg/url" ]]; then
     pg_url=$(head -1 "$work/pg/url")
@@ -156,7 +168,8 @@ fi
 
 # The siege, on a service with its default limits (only the probe's pace is within them).
 : > "$work/siege.out"
-"$server" --listen 127.0.0.1:0 --db "$work/siege.sqlite" > "$work/siege.out" 2> "$work/siege.err" &
+taskset -c "$service_cores" "$server" --listen 127.0.0.1:0 --db "$work/siege.sqlite" --io-threads "$service_core_count" \
+    > "$work/siege.out" 2> "$work/siege.err" &
 siege_pid=$!
 pids+=($siege_pid)
 siege_port=""
@@ -165,13 +178,13 @@ for _ in $(seq 100); do
     [[ -n "$siege_port" ]] && break
     sleep 0.1
 done
-siege=$("$build/bench/bolubo_bench_leaderboard_siege" --port "$siege_port" --pid "$siege_pid" --seconds "$seconds") || true
+siege=$(on_client "$build/bench/bolubo_bench_leaderboard_siege" --port "$siege_port" --pid "$siege_pid" --seconds "$seconds") || true
 
 deep=()
 if ((deep_players > 0)); then
-    deep+=("sqlite $("$build/bench/bolubo_bench_leaderboard_deep" --players "$deep_players")")
+    deep+=("sqlite $(on_service "$build/bench/bolubo_bench_leaderboard_deep" --players "$deep_players")")
     if [[ -n "${pg_url:-}" && $pg_url =~ ^(postgresql://[^:/@]+):([^@]*)@(.*)$ ]]; then
-        deep+=("postgresql $(PGPASSWORD=${BASH_REMATCH[2]} "$build/bench/bolubo_bench_leaderboard_deep" \
+        deep+=("postgresql $(PGPASSWORD=${BASH_REMATCH[2]} on_service "$build/bench/bolubo_bench_leaderboard_deep" \
             --players "$deep_players" --db "${BASH_REMATCH[1]}@${BASH_REMATCH[3]}")")
     fi
 fi
@@ -209,5 +222,6 @@ for line in "${deep[@]}"; do
     ok=$(awk -v p="$(field deep_p99_ms "$line")" 'BEGIN { print (p != "" && p < 10) }')
     printf 'deep pages, %s   %s (start %s within 10 ms)\n' "$line" "$(verdict "$ok")" "$((deep_players - 100))"
 done
-echo "($connections connections; median of $repeats runs of $seconds s after 1 s of warm-up; $(nproc) cores;" \
+echo "($connections connections; median of $repeats runs of $seconds s after 1 s of warm-up; service, its PostgreSQL" \
+    "and redis-server on cores $service_cores, load clients on $client_cores; $(nproc --all) cores in the machine;" \
     "load average before $load_before, after $(cut -d' ' -f1 /proc/loadavg))"

@@ -16,6 +16,7 @@ constexpr ProblemCode kProblems[] = {
     {"wrong_transfer_code", TransferProblem::WrongCode},   {"invalid_transfer_code", TransferProblem::WrongCode},
     {"transfer_code_expired", TransferProblem::Expired},   {"transfer_code_used", TransferProblem::Used},
     {"too_many_guesses", TransferProblem::TooManyGuesses}, {"save_too_large", TransferProblem::TooLarge},
+    {"body_too_large", TransferProblem::TooLarge},  // a proxy's own limit, before the service's
 };
 
 service_calls::Failed Telling(SaveTransferClient::Refused failed) {

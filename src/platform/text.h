@@ -206,6 +206,41 @@ enum class TextId {
     ControlsUseNew,
     ControlsDefaults,
     ControlsNone,
+    // Lettering painted into pictures (in the game's display face; the Japanese game letters them
+    // in capitals too).
+    GameTitle,
+    LetterChain,
+    LetterLevel,
+    LetterScore,
+    LetterBest,
+    LetterRankFirst,
+    LetterRankSecond,
+    LetterRankThird,
+    LetterRankOther,
+    LetterAllClear,
+    LetterTapToResume,
+    LetterTapToStart,
+    LetterReady,
+    LetterGo,
+    LetterLevelUp,
+    LetterGameOver,
+    LetterNewRecord,
+    LetterAdAfterNextLevel,
+    LetterBonus,
+    LetterPause,
+    LetterSkip,
+    LetterScoreAttack,
+    LetterNormal,
+    LetterExpert,
+    LetterStage,  // {0}: the stage's number
+    LetterNext,
+    LetterHowToPlay,
+    LetterDrag,
+    LetterTap,
+    LetterSwipeUp,
+    LetterAdMark,
+    LetterPlayFree,
+    LetterAdSlogan,
     Count
 };
 
@@ -222,6 +257,7 @@ const std::string& Tr(TextId id);
 const std::string& Tr(TextId id, Language language);
 // The text with {0}, {1}, ... replaced by the arguments.
 std::string TrFormat(TextId id, std::initializer_list<std::string_view> args);
+std::string TrFormat(TextId id, Language language, std::initializer_list<std::string_view> args);
 
 // Japanese until the game chooses; headless runs keep it so replays mean what they meant.
 Language CurrentLanguage();

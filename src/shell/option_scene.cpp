@@ -96,27 +96,27 @@ void BuildControlsPanel(engine::GameObject& canvas, OptionManager& manager) {
     manager.m_controlsPanel = root;
 }
 
-SaveTransferPanel* BuildSaveTransferPanel(engine::Scene& scene, engine::GameObject& canvas) {
-    auto* transfer = engine::GameObject::Create("SaveTransfer", &scene)->AddComponent<SaveTransferPanel>();
+void BuildSaveTransferPanel(engine::GameObject& canvas, SaveTransferPanel& transfer) {
+    SaveTransferPanel* t = &transfer;
     engine::GameObject* panel = nullptr;
-    transfer->m_root = MakePopUp(canvas, SaveTransferPanel::PANEL_NAME, 940, 1000, &panel);
-    transfer->m_title = shell_ui::MakeText(*panel, "TransferTitle", "", {{0, 390}, {760, 90}}, 56)->GetComponent<engine::Text>();
-    transfer->m_message =
-        shell_ui::MakeText(*panel, "TransferMessage", "", {{0, 150}, {860, 360}}, 42)->GetComponent<engine::Text>();
-    engine::GameObject* field = shell_ui::MakeImage(*panel, "TransferCodeField", engine::art::kInputFieldFrame, {{0, -130}, {640, 130}});
+    transfer.m_root = MakePopUp(canvas, SaveTransferPanel::PANEL_NAME, 940, 1000, &panel);
+    transfer.m_title = shell_ui::MakeText(*panel, "TransferTitle", "", {{0, 390}, {760, 90}}, 56)->GetComponent<engine::Text>();
+    transfer.m_code = shell_ui::MakeText(*panel, "TransferCode", "", {{0, 230}, {860, 140}}, 96)->GetComponent<engine::Text>();
+    transfer.m_message =
+        shell_ui::MakeText(*panel, "TransferMessage", "", {{0, 40}, {860, 240}}, 42)->GetComponent<engine::Text>();
+    engine::GameObject* field = shell_ui::MakeImage(*panel, "TransferCodeField", engine::art::kInputFieldFrame, {{0, -170}, {640, 130}});
     auto* input = field->AddComponent<engine::InputField>();
     input->placeholder = "XXXXX-XXXXX";
     input->characterLimit = 16;
     input->color = {0.15f, 0.12f, 0.2f, 1};
-    transfer->m_codeField = field;
-    transfer->m_codeInput = input;
-    transfer->m_receiveButton = shell_ui::MakeButton(*panel, "TransferReceiveButton", engine::art::kButton,
-                                                     engine::Tr(engine::TextId::TransferReceiveButton), {{0, -330}, {480, 150}},
-                                                     [transfer] { transfer->OnReceiveButton(); }, 56);
+    transfer.m_codeField = field;
+    transfer.m_codeInput = input;
+    transfer.m_receiveButton = shell_ui::MakeButton(*panel, "TransferReceiveButton", engine::art::kButton,
+                                                    engine::Tr(engine::TextId::TransferReceiveButton), {{0, -360}, {480, 150}},
+                                                    [t] { t->OnReceiveButton(); }, 56);
     engine::GameObject* close = shell_ui::MakeButton(*panel, "TransferCloseButton", engine::art::kButtonRound, "",
-                                                     {{410, 440}, {120, 120}}, [transfer] { transfer->Close(); });
+                                                     {{410, 440}, {120, 120}}, [t] { t->Close(); });
     shell_ui::AddIcon(*close, engine::art::kIconClose, {80, 80});
-    return transfer;
 }
 
 }  // namespace
@@ -157,12 +157,13 @@ void BuildOptionScene(engine::Scene& scene) {
     shell_ui::MakeButton(*canvas, "TradeLawButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionTradeLaw),
                          {{0, -570}, {700, 120}}, [manager] { manager->OnTradeLawButton(); }, 42);
 
-    SaveTransferPanel* transfer = BuildSaveTransferPanel(scene, *canvas);
+    auto* transfer = engine::GameObject::Create("SaveTransfer", &scene)->AddComponent<SaveTransferPanel>();
     shell_ui::MakeButton(*canvas, "GiveSaveButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionGiveSave),
                          {{-180, -700}, {340, 120}}, [transfer] { transfer->OpenGive(); }, 40);
     shell_ui::MakeButton(*canvas, "ReceiveSaveButton", engine::art::kButtonSecondary, engine::Tr(engine::TextId::OptionReceiveSave),
                          {{180, -700}, {340, 120}}, [transfer] { transfer->OpenReceive(); }, 40);
 
+    BuildSaveTransferPanel(*canvas, *transfer);
     BuildMailPopUp(*canvas, *manager);
     BuildCreditsPanel(*canvas, *manager);
     BuildControlsPanel(*canvas, *manager);

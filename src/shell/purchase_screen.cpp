@@ -32,6 +32,13 @@ void TellOK(const std::string& text) {
 
 std::string PackName(const PurchasePack& pack) { return TrFormat(TextId::PurchasePack, {std::to_string(pack.blocks)}); }
 
+// A store may answer after the shop was left: the blocks are owed whatever screen is shown.
+void Grant(const PurchasePack& pack) {
+    SaveData::SetInt(OWED_SPECIAL_BLOCKS_KEY, OwedSpecialBlocks() + pack.blocks);
+    SaveData::Save();
+    TellOK(TrFormat(TextId::PurchaseDone, {std::to_string(pack.blocks)}));
+}
+
 void BuildPurchaseScreen(engine::Scene& scene) {
     shell_scenes::AddCameraFit(scene);
     auto* manager = engine::GameObject::Create("PurchaseManager", &scene)->AddComponent<PurchaseManager>();
@@ -92,7 +99,8 @@ void PurchaseManager::OnPackButton(int index) {
         engine::Store().Purchase(PURCHASE_PACKS[index].productId, [self, index](const engine::PurchaseReceipt& receipt) {
             switch (receipt.result) {
                 case engine::PurchaseResult::Purchased:
-                    if (PurchaseManager* m = self.get()) m->Bought(index);
+                    Grant(PURCHASE_PACKS[index]);
+                    if (PurchaseManager* m = self.get()) m->ShowOwed();
                     PurchaseRecord::Send(receipt.transactionId, receipt.productId);
                     break;
                 case engine::PurchaseResult::Cancelled: TellOK(Tr(TextId::PurchaseCancelled)); break;
@@ -100,14 +108,6 @@ void PurchaseManager::OnPackButton(int index) {
             }
         });
     }, [] {});
-}
-
-void PurchaseManager::Bought(int index) {
-    const PurchasePack& pack = PURCHASE_PACKS[index];
-    SaveData::SetInt(OWED_SPECIAL_BLOCKS_KEY, OwedSpecialBlocks() + pack.blocks);
-    SaveData::Save();
-    ShowOwed();
-    TellOK(TrFormat(TextId::PurchaseDone, {std::to_string(pack.blocks)}));
 }
 
 void RegisterPurchaseScreen() { engine::SceneManager::Register(SCENE_PURCHASE, BuildPurchaseScreen); }

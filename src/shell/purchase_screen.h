@@ -28,7 +28,6 @@ public:
     engine::Ref<engine::GameObject> m_owedText;
 
 private:
-    void Bought(int index);
     void ShowOwed();
 };
 

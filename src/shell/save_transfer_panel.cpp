@@ -51,8 +51,9 @@ void SaveTransferPanel::Show(engine::TextId title, bool codeEntry) {
     if (engine::GameObject* button = m_receiveButton.get()) button->SetActive(codeEntry);
 }
 
-void SaveTransferPanel::Say(const std::string& text) {
+void SaveTransferPanel::Say(const std::string& text, const std::string& code) {
     if (engine::Text* t = m_message.get()) t->text = text;
+    if (engine::Text* t = m_code.get()) t->text = code;
 }
 
 void SaveTransferPanel::OpenGive() {
@@ -68,7 +69,7 @@ void SaveTransferPanel::OpenGive() {
             if (!panel) return;
             panel->m_busy = false;
             const int minutes = (code.expiresInSeconds + 59) / 60;
-            panel->Say(engine::TrFormat(engine::TextId::TransferCodeShown, {Grouped(code.code), std::to_string(minutes)}));
+            panel->Say(engine::TrFormat(engine::TextId::TransferCodeShown, {std::to_string(minutes)}), Grouped(code.code));
         },
         [self](TransferProblem problem) {
             if (SaveTransferPanel* panel = self.get()) {

@@ -16,6 +16,7 @@ public:
 
     engine::Ref<engine::GameObject> m_root;  // the pop-up; this component stays on a shown object
     engine::Ref<engine::Text> m_title;
+    engine::Ref<engine::Text> m_code;  // the code given, large
     engine::Ref<engine::Text> m_message;
     engine::Ref<engine::GameObject> m_codeField;
     engine::Ref<engine::InputField> m_codeInput;
@@ -34,7 +35,7 @@ public:
 
 private:
     void Show(engine::TextId title, bool codeEntry);
-    void Say(const std::string& text);
+    void Say(const std::string& text, const std::string& code = "");
     void TakeReceived(const std::vector<std::pair<std::string, std::string>>& save);
     bool m_busy = false;
 };

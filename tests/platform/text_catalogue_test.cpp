@@ -66,8 +66,50 @@ TEST(TextCatalogue, JapaneseTextsAreTheGamesOwn) {
         {TextId::ShareScreenshot, "スクリーンショット！！"},
         {TextId::OnlineError, "Error!"},
         {TextId::Unranked, "Unranked !"},
+        {TextId::GameTitle, "Bolubo Puzzle"},
     };
     for (const auto& [id, text] : expected) EXPECT_EQ(engine::Tr(id, Language::Japanese), text) << int(id);
+}
+
+// The lettering painted into the game's pictures: the Japanese game letters them in capitals, and
+// keeps that look.
+TEST(TextCatalogue, JapaneseLetteringKeepsItsLook) {
+    const std::map<TextId, std::string> expected = {
+        {TextId::LetterChain, "CHAIN"},
+        {TextId::LetterLevel, "LEVEL"},
+        {TextId::LetterScore, "SCORE"},
+        {TextId::LetterBest, "BEST"},
+        {TextId::LetterRankFirst, "st"},
+        {TextId::LetterRankSecond, "nd"},
+        {TextId::LetterRankThird, "rd"},
+        {TextId::LetterRankOther, "th"},
+        {TextId::LetterAllClear, "ALL CLEAR!"},
+        {TextId::LetterTapToResume, "TAP TO RESUME"},
+        {TextId::LetterTapToStart, "TAP TO START"},
+        {TextId::LetterReady, "READY?"},
+        {TextId::LetterGo, "GO!"},
+        {TextId::LetterLevelUp, "LEVEL UP!"},
+        {TextId::LetterGameOver, "GAME OVER"},
+        {TextId::LetterNewRecord, "NEW RECORD!"},
+        {TextId::LetterAdAfterNextLevel, "AD AFTER NEXT LEVEL UP"},
+        {TextId::LetterBonus, "BONUS!"},
+        {TextId::LetterPause, "PAUSE"},
+        {TextId::LetterSkip, "SKIP"},
+        {TextId::LetterScoreAttack, "SCORE ATTACK"},
+        {TextId::LetterNormal, "NORMAL"},
+        {TextId::LetterExpert, "EXPERT"},
+        {TextId::LetterNext, "NEXT"},
+        {TextId::LetterHowToPlay, "HOW TO PLAY"},
+        {TextId::LetterDrag, "DRAG"},
+        {TextId::LetterTap, "TAP"},
+        {TextId::LetterSwipeUp, "SWIPE UP"},
+        {TextId::LetterAdMark, "AD"},
+        {TextId::LetterPlayFree, "PLAY FREE NOW!"},
+        {TextId::LetterAdSlogan, "CHAIN! CLEAR! CLIMB!"},
+    };
+    for (const auto& [id, text] : expected) EXPECT_EQ(engine::Tr(id, Language::Japanese), text) << int(id);
+    EXPECT_EQ(engine::TrFormat(TextId::LetterStage, Language::Japanese, {"3"}), "STAGE 3");
+    EXPECT_EQ(engine::TrFormat(TextId::LetterStage, Language::English, {"3"}), "STAGE 3");
 }
 
 TEST(TextCatalogue, JapaneseTextsWithNumbersReadAsTheGameWritesThem) {

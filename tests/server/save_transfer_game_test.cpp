@@ -86,13 +86,12 @@ protected:
     std::string GiveFromOptions() {
         TapOn("GiveSaveButton");
         EXPECT_TRUE(StepUntil([&] { return Settled(); })) << Message();
-        std::smatch m;
-        const std::string message = Message();
-        if (!std::regex_search(message, m, std::regex("[2-9A-HJKMNP-Z]{5}-[2-9A-HJKMNP-Z]{5}"))) {
-            ADD_FAILURE() << "no code shown: " << message;
+        const std::string shown = engine::GameObject::Find("TransferCode")->GetComponent<engine::Text>()->text;
+        if (!std::regex_match(shown, std::regex("[2-9A-HJKMNP-Z]{5}-[2-9A-HJKMNP-Z]{5}"))) {
+            ADD_FAILURE() << "no code shown: " << shown << " / " << Message();
             return "";
         }
-        return m.str();
+        return shown;
     }
     void EnterCode(const std::string& code) {
         TapOn("ReceiveSaveButton");

@@ -62,6 +62,7 @@ protected:
     int recordFailures = 0;
     void TearDown() override {
         engine::TheLocalStore().SetOutcome(PurchaseResult::Purchased);
+        engine::SetStoreService(nullptr);
         ShellTest::TearDown();
         service.responder = nullptr;
     }
@@ -174,6 +175,50 @@ TEST_F(PurchaseScreen, AGrantedPurchaseIsRecordedOnTheServiceWithBoundedRetries)
         }
         TearDown();
     }
+}
+
+// A payment store may answer long after it was asked: a purchase granted after the player has
+// left the shop is owed all the same, and recorded.
+class HoldingStore : public engine::StoreService {
+public:
+    void Initialize(std::vector<engine::StoreProduct> products) override { products_ = std::move(products); }
+    bool IsTestMode() const override { return true; }
+    const std::vector<engine::StoreProduct>& Products() const override { return products_; }
+    void Purchase(const std::string& productId, std::function<void(const engine::PurchaseReceipt&)> done) override {
+        held_.push_back({std::move(done), productId});
+    }
+    bool IsPurchasing() const override { return !held_.empty(); }
+    void Pump() override {}
+    size_t held() const { return held_.size(); }
+    void Answer() {
+        auto held = std::move(held_);
+        held_.clear();
+        for (auto& [done, product] : held) done({engine::PurchaseResult::Purchased, product, "late-1", true});
+    }
+
+private:
+    std::vector<engine::StoreProduct> products_;
+    std::vector<std::pair<std::function<void(const engine::PurchaseReceipt&)>, std::string>> held_;
+};
+
+TEST_F(PurchaseScreen, APurchaseAnsweredAfterTheShopWasLeftIsStillOwed) {
+    HoldingStore store;
+    engine::SetStoreService(&store);
+    Boot(true, bolubo::SCENE_PURCHASE);
+    TapOn("Pack1");
+    TapOn("YesButton", 12);
+    ASSERT_EQ(store.held(), 1u);
+    TapOn("ReturnButton", 60);
+    ASSERT_EQ(ActiveScene(), GameData::Scene_Title);
+    store.Answer();
+    backend.Steps(4);
+    Restart();
+    EXPECT_EQ(bolubo::OwedSpecialBlocks(), 8);
+    // Its record goes out once a screen that talks to the service is shown again.
+    TapOn("OKButton", 12);
+    TapOn("PurchaseButton", 40);
+    ASSERT_EQ(RecordsSent().size(), 1u);
+    EXPECT_EQ(RecordsSent()[0].transactionId, "late-1");
 }
 
 }  // namespace

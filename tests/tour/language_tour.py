@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The screens in Japanese and in English, through the window under Xvfb: title, mode select,
-stage pop-up, options, controls, a dialog, the score screen, a round and game over.
+stage pop-up, options, controls, a dialog, the score screen, a round and game over, and the
+pictures with lettering a round shows: the opening banner, a level-up, the notice of an
+advertisement at the next level-up and the pause panel.
 
     language_tour.py BOLUBO OUTDIR     (pictures: OUTDIR/<screen>_<ja|en>.png)
 """
@@ -15,6 +17,7 @@ os.makedirs(OUT, exist_ok=True)
 WORK = tempfile.mkdtemp(prefix="bolubo-languages-")
 UP = "0 540 960 {keys:x} 0 1"
 Z = 1 << 7  # engine::Key::Z as replays store it
+P = 1 << 10  # engine::Key::P
 
 
 class Stop:
@@ -52,6 +55,16 @@ class Stop:
         window(["--replay", self.path(), "--screenshot", f"{frame}:{picture}"])
 
 
+def first_level_up(args):
+    """The frame of a headless run's first level-up (window runs with the same seed play the same)."""
+    out = subprocess.run([BOLUBO, "--headless", "--events", "--data-dir", WORK + "/h"] + args, check=True,
+                         capture_output=True, text=True).stdout
+    frames = [frame for frame, what in json.loads(out)["events"] if what == "level_up"]
+    if not frames:
+        raise SystemExit(f"no level-up in {args}")
+    return frames[0]
+
+
 def window(args, size=(540, 960)):
     data = tempfile.mkdtemp(prefix="bolubo-languages-data-", dir=WORK)
     subprocess.run([BOLUBO, "--data-dir", data, "--window-width", str(size[0]), "--window-height", str(size[1])] + args, check=True,
@@ -70,6 +83,20 @@ for language in ("ja", "en"):
             "--frames", "405"])
     window(["--scene", "07_Main", "--mode", "normal", "--bot", "--bot-skill", "0", "--fast", "--language", language,
             "--screenshot", f"2990:{OUT}/game_over_{language}.png", "--frames", "2995"])
+    window(["--scene", "07_Main", "--bot", "--seed", "3", "--language", language,
+            "--screenshot", f"30:{OUT}/opening_{language}.png", "--frames", "35"])
+    round_args = ["--scene", "07_Main", "--bot", "--seed", "3", "--frames", "3000"]
+    level_up = first_level_up(round_args) + 10
+    window(round_args[:-2] + ["--language", language, "--screenshot", f"{level_up}:{OUT}/level_up_{language}.png",
+                              "--frames", str(level_up + 5)])
+    # Level 199 announces the advertisement after the next level-up from its first level-up on.
+    ads_args = ["--scene", "07_Main", "--bot", "--seed", "3", "--level", "198", "--ads", "on", "--frames", "4000"]
+    notice = (first_level_up(ads_args) + 100) // 10 * 10  # fast runs draw every tenth frame
+    window(ads_args[:-2] + ["--fast", "--language", language, "--screenshot", f"{notice}:{OUT}/ads_notice_{language}.png",
+                            "--frames", str(notice + 5)])
+    pause = Stop("pause", "07_Main", language)
+    pause.frames += [UP.format(keys=0)] * 160
+    pause.key(P).shoot()
 # The rough edges players met, each where it shows: the data check's words, a later stage's foot,
 # a wide window, the single-poin swap button, the chain readout and the flick input's waiting pair.
 window(["--scene", "02_DataCheck", "--language", "en", "--screenshot", f"1:{OUT}/edge_data_check.png", "--frames", "2"])

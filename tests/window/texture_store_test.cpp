@@ -1,5 +1,6 @@
 // The sprite textures: painted on first use or by background painters, whichever comes first,
-// with the same pixels either way, and started over cleanly when the density changes.
+// with the same pixels either way, started over cleanly when the density changes, and lettered
+// in the language the player reads.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include "platform/assets/catalogue.h"
 #include "platform/sdl/art/painter.h"
 #include "platform/sdl/texture_store.h"
+#include "platform/text.h"
 #include "window/offscreen_renderer.h"
 
 namespace {
@@ -123,6 +125,38 @@ TEST(TextureStore, APictureNotDrawnForAWhileIsLetGoAndPaintedAgainWhenNextDrawn)
     ASSERT_NE(again->texture, nullptr);
     EXPECT_EQ(PixelsOf(r.renderer, *again), before);
     EXPECT_EQ(store.residentBytes(), both);
+}
+
+// A switch of language repaints the pictures with words (the cache must not show the old words),
+// whether painted on first use or all ahead, and keeps the rest.
+TEST(TextureStore, ALanguageSwitchRepaintsTheLetteredPicturesAndOnlyThose) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    const engine::assets::SpriteEntry* lettered = nullptr;
+    for (const auto& e : engine::assets::SpriteCatalogue())
+        if (engine::assets::LetteringVaries(e)) lettered = &e;
+    ASSERT_NE(lettered, nullptr) << "no picture is lettered differently in English";
+    const char* plain = engine::art::kPoinSprite[1];
+    for (unsigned painters : {1u, 4u}) {
+        engine::SetLanguage(engine::Language::Japanese);
+        TextureStore store(r.renderer);
+        store.Reset(0.5, painters);
+        if (painters > 1) store.PaintEverything();
+        auto pixels = [&](const char* name) { return PixelsOf(r.renderer, *store.Find(name)); };
+        const auto japanese = pixels(lettered->name.c_str());
+        SDL_Texture* plainTexture = store.Find(plain)->texture;
+        const double d = engine::sdl::art::PaintDensity(*lettered, 0.5);
+        EXPECT_EQ(japanese, engine::sdl::art::Paint(*lettered, d, engine::Language::Japanese).pixels) << lettered->name;
+
+        engine::SetLanguage(engine::Language::English);
+        const auto english = pixels(lettered->name.c_str());
+        EXPECT_NE(english, japanese) << lettered->name << " kept its Japanese words";
+        EXPECT_EQ(english, engine::sdl::art::Paint(*lettered, d, engine::Language::English).pixels) << lettered->name;
+        EXPECT_EQ(store.Find(plain)->texture, plainTexture) << "a picture without words is not painted again";
+
+        engine::SetLanguage(engine::Language::Japanese);
+        EXPECT_EQ(pixels(lettered->name.c_str()), japanese);
+    }
 }
 
 }  // namespace

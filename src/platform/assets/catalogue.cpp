@@ -31,9 +31,11 @@ SpriteEntry Sliced(std::string name, int w, int h, ArtKind kind, int variant, in
     return e;
 }
 
-SpriteEntry Lettered(std::string name, int w, int h, ArtKind kind, int variant, std::string text) {
+SpriteEntry Lettered(std::string name, int w, int h, ArtKind kind, int variant, std::vector<TextId> words,
+                     std::string wordArgument = {}) {
     SpriteEntry e = Entry(std::move(name), w, h, kCanvas, kind, variant);
-    e.text = std::move(text);
+    e.words = std::move(words);
+    e.wordArgument = std::move(wordArgument);
     return e;
 }
 
@@ -45,7 +47,9 @@ void AddPoins(std::vector<SpriteEntry>& out) {
                 out.push_back(Entry(art::PoinFrame(kind, static_cast<art::PoinPose>(pose), f), 96, 96, kWorld,
                                     ArtKind::Poin, kind, pose, f));
     }
-    out.push_back(Entry(art::kAdsPoinBadge, 96, 96, kWorld, ArtKind::AdsBadge));
+    SpriteEntry badge = Entry(art::kAdsPoinBadge, 96, 96, kWorld, ArtKind::AdsBadge);
+    badge.words = {TextId::LetterAdMark};
+    out.push_back(badge);
 }
 
 void AddEffects(std::vector<SpriteEntry>& out) {
@@ -84,18 +88,22 @@ void AddReadOuts(std::vector<SpriteEntry>& out) {
         for (int d = 0; d < 10; ++d)
             out.push_back(Entry(s.names[d], s.w, s.h, kCanvas, ArtKind::Digit, static_cast<int>(s.style), 0, d));
     const auto gold = static_cast<int>(CaptionStyle::Gold), white = static_cast<int>(CaptionStyle::White);
-    out.push_back(Lettered(art::kChainCaption, 240, 80, ArtKind::Caption, gold, "CHAIN"));
-    out.push_back(Lettered(art::kLevelCaption, 220, 70, ArtKind::Caption, white, "LEVEL"));
-    out.push_back(Lettered(art::kScoreCaption, 220, 70, ArtKind::Caption, white, "SCORE"));
-    out.push_back(Lettered(art::kHighScoreCaption, 200, 70, ArtKind::Caption, gold, "BEST"));
-    const char* const suffixes[4] = {"st", "nd", "rd", "th"};
-    for (int i = 0; i < 4; ++i) out.push_back(Lettered(art::kRankSuffix[i], 72, 48, ArtKind::Caption, white, suffixes[i]));
+    out.push_back(Lettered(art::kChainCaption, 240, 80, ArtKind::Caption, gold, {TextId::LetterChain}));
+    out.push_back(Lettered(art::kLevelCaption, 220, 70, ArtKind::Caption, white, {TextId::LetterLevel}));
+    out.push_back(Lettered(art::kScoreCaption, 220, 70, ArtKind::Caption, white, {TextId::LetterScore}));
+    out.push_back(Lettered(art::kHighScoreCaption, 200, 70, ArtKind::Caption, gold, {TextId::LetterBest}));
+    const TextId suffixes[4] = {TextId::LetterRankFirst, TextId::LetterRankSecond, TextId::LetterRankThird,
+                                TextId::LetterRankOther};
+    for (int i = 0; i < 4; ++i) out.push_back(Lettered(art::kRankSuffix[i], 72, 48, ArtKind::Caption, white, {suffixes[i]}));
     const int medalStyles[3] = {gold, white, static_cast<int>(CaptionStyle::Red)};
-    for (int i = 0; i < 3; ++i)
-        out.push_back(Lettered(art::kRankMedal[i], 96, 96, ArtKind::Caption, medalStyles[i], "\u2605"));
-    out.push_back(Lettered(art::kAllDeleteCaption, 720, 180, ArtKind::Caption, gold, "ALL CLEAR!"));
-    out.push_back(Lettered(art::kResumePrompt, 800, 140, ArtKind::Caption, white, "TAP TO RESUME"));
-    out.push_back(Lettered(art::kTapToStart, 800, 140, ArtKind::Caption, white, "TAP TO START"));
+    for (int i = 0; i < 3; ++i) {  // a star, no word
+        SpriteEntry medal = Entry(art::kRankMedal[i], 96, 96, kCanvas, ArtKind::Caption, medalStyles[i]);
+        medal.text = "\u2605";
+        out.push_back(medal);
+    }
+    out.push_back(Lettered(art::kAllDeleteCaption, 720, 180, ArtKind::Caption, gold, {TextId::LetterAllClear}));
+    out.push_back(Lettered(art::kResumePrompt, 800, 140, ArtKind::Caption, white, {TextId::LetterTapToResume}));
+    out.push_back(Lettered(art::kTapToStart, 800, 140, ArtKind::Caption, white, {TextId::LetterTapToStart}));
 }
 
 void AddStage(std::vector<SpriteEntry>& out) {
@@ -108,21 +116,22 @@ void AddStage(std::vector<SpriteEntry>& out) {
 }
 
 void AddBanners(std::vector<SpriteEntry>& out) {
-    struct Banner { const char* name; int w, h; BannerStyle style; const char* text; };
+    struct Banner { const char* name; int w, h; BannerStyle style; TextId word; };
     const Banner banners[] = {
-        {art::kGameStartBanner, 960, 320, BannerStyle::GameStart, "READY?"},
-        {art::kGameStartGo, 640, 320, BannerStyle::Go, "GO!"},
-        {art::kLevelUpBanner, 960, 320, BannerStyle::LevelUp, "LEVEL UP!"},
-        {art::kGameOverBanner, 960, 320, BannerStyle::GameOver, "GAME OVER"},
-        {art::kNewRecord, 480, 160, BannerStyle::NewRecord, "NEW RECORD!"},
-        {art::kNextAdsNotice, 600, 120, BannerStyle::NextAds, "AD AFTER NEXT LEVEL UP"},
-        {art::kAdReward, 480, 160, BannerStyle::Reward, "BONUS!"},
+        {art::kGameStartBanner, 960, 320, BannerStyle::GameStart, TextId::LetterReady},
+        {art::kGameStartGo, 640, 320, BannerStyle::Go, TextId::LetterGo},
+        {art::kLevelUpBanner, 960, 320, BannerStyle::LevelUp, TextId::LetterLevelUp},
+        {art::kGameOverBanner, 960, 320, BannerStyle::GameOver, TextId::LetterGameOver},
+        {art::kNewRecord, 480, 160, BannerStyle::NewRecord, TextId::LetterNewRecord},
+        {art::kNextAdsNotice, 600, 120, BannerStyle::NextAds, TextId::LetterAdAfterNextLevel},
+        {art::kAdReward, 480, 160, BannerStyle::Reward, TextId::LetterBonus},
     };
     for (const auto& b : banners)
-        out.push_back(Lettered(b.name, b.w, b.h, ArtKind::Banner, static_cast<int>(b.style), b.text));
-    out.push_back(Lettered(art::kGameOverPopUp, 900, 1100, ArtKind::Panel, static_cast<int>(PanelStyle::GameOverPopUp), "GAME OVER"));
-    out.push_back(Lettered(art::kPausePanel, 900, 1000, ArtKind::Panel, static_cast<int>(PanelStyle::Pause), "PAUSE"));
-    out.push_back(Entry(art::kTutorialPanel, 960, 1200, kCanvas, ArtKind::Tutorial));
+        out.push_back(Lettered(b.name, b.w, b.h, ArtKind::Banner, static_cast<int>(b.style), {b.word}));
+    out.push_back(Lettered(art::kGameOverPopUp, 900, 1100, ArtKind::Panel, static_cast<int>(PanelStyle::GameOverPopUp), {TextId::LetterGameOver}));
+    out.push_back(Lettered(art::kPausePanel, 900, 1000, ArtKind::Panel, static_cast<int>(PanelStyle::Pause), {TextId::LetterPause}));
+    out.push_back(Lettered(art::kTutorialPanel, 960, 1200, ArtKind::Tutorial, 0,
+                           {TextId::LetterHowToPlay, TextId::LetterDrag, TextId::LetterTap, TextId::LetterSwipeUp}));
 }
 
 void AddInterface(std::vector<SpriteEntry>& out) {
@@ -137,7 +146,7 @@ void AddInterface(std::vector<SpriteEntry>& out) {
     out.push_back(Sliced(art::kButtonSecondary, 360, 140, ArtKind::Button, static_cast<int>(ButtonStyle::Secondary), 64));
     out.push_back(Sliced(art::kButtonDanger, 360, 140, ArtKind::Button, static_cast<int>(ButtonStyle::Danger), 64));
     out.push_back(Entry(art::kButtonRound, 160, 160, kCanvas, ArtKind::Button, static_cast<int>(ButtonStyle::Round)));
-    out.push_back(Lettered(art::kAdSkip, 280, 100, ArtKind::Button, static_cast<int>(ButtonStyle::Skip), "SKIP"));
+    out.push_back(Lettered(art::kAdSkip, 280, 100, ArtKind::Button, static_cast<int>(ButtonStyle::Skip), {TextId::LetterSkip}));
     out.push_back(Entry(art::kWhite, 8, 8, kCanvas, ArtKind::White));
 
     const std::pair<const char*, IconKind> icons[] = {
@@ -149,22 +158,25 @@ void AddInterface(std::vector<SpriteEntry>& out) {
         {art::kIconAd, IconKind::Ad}, {art::kMusicSwitch[0], IconKind::MusicOn}, {art::kMusicSwitch[1], IconKind::MusicOff},
         {art::kSoundSwitch[0], IconKind::SoundOn}, {art::kSoundSwitch[1], IconKind::SoundOff},
     };
-    for (const auto& [name, icon] : icons) out.push_back(Entry(name, 120, 120, kCanvas, ArtKind::Icon, static_cast<int>(icon)));
+    for (const auto& [name, icon] : icons) {
+        out.push_back(Entry(name, 120, 120, kCanvas, ArtKind::Icon, static_cast<int>(icon)));
+        if (icon == IconKind::Ad) out.back().words = {TextId::LetterAdMark};
+    }
 
-    const char* modeLabels[3] = {"SCORE ATTACK", "NORMAL", "EXPERT"};
-    for (int m = 0; m < 3; ++m) out.push_back(Lettered(art::kModeButton[m], 800, 220, ArtKind::ModeButton, m, modeLabels[m]));
+    const TextId modeLabels[3] = {TextId::LetterScoreAttack, TextId::LetterNormal, TextId::LetterExpert};
+    for (int m = 0; m < 3; ++m) out.push_back(Lettered(art::kModeButton[m], 800, 220, ArtKind::ModeButton, m, {modeLabels[m]}));
     for (int s = 0; s < art::kStages; ++s)
-        out.push_back(Lettered(art::kStageButton[s], 420, 240, ArtKind::StageButton, s, "STAGE " + std::to_string(s + 1)));
+        out.push_back(Lettered(art::kStageButton[s], 420, 240, ArtKind::StageButton, s, {TextId::LetterStage}, std::to_string(s + 1)));
     out.push_back(Entry(art::kStageMask, 420, 240, kCanvas, ArtKind::StageMask));
     out.push_back(Entry(art::kStageSelect, 440, 260, kCanvas, ArtKind::StageSelect));
-    out.push_back(Lettered(art::kTitleLogo, 960, 480, ArtKind::TitleLogo, 0, "Bolubo Puzzle"));
-    out.push_back(Entry(art::kSplashLogo, 600, 600, kCanvas, ArtKind::SplashLogo));
+    out.push_back(Lettered(art::kTitleLogo, 960, 480, ArtKind::TitleLogo, 0, {TextId::GameTitle}));
+    out.push_back(Lettered(art::kSplashLogo, 600, 600, ArtKind::SplashLogo, 0, {TextId::GameTitle}));
 }
 
 void AddPlayerSide(std::vector<SpriteEntry>& out) {
     out.push_back(Entry(art::kStockFrame, 192, 240, kWorld, ArtKind::StockFrame));
     SpriteEntry next = Entry(art::kStockNext, 144, 48, kWorld, ArtKind::Caption, static_cast<int>(CaptionStyle::White));
-    next.text = "NEXT";
+    next.words = {TextId::LetterNext};
     out.push_back(next);
     out.push_back(Entry(art::kGuideLine, 96, 1920, kWorld, ArtKind::GuideLine));
     out.push_back(Entry(art::kAimHint, 192, 288, kWorld, ArtKind::AimHint));
@@ -172,8 +184,9 @@ void AddPlayerSide(std::vector<SpriteEntry>& out) {
 }
 
 void AddAdvertising(std::vector<SpriteEntry>& out) {
-    out.push_back(Lettered(art::kBannerAd, 1080, 168, ArtKind::AdBanner, 0, "Bolubo Puzzle"));
-    out.push_back(Lettered(art::kAdCard, 960, 1500, ArtKind::AdCard, 0, "Bolubo Puzzle"));
+    out.push_back(Lettered(art::kBannerAd, 1080, 168, ArtKind::AdBanner, 0,
+                           {TextId::GameTitle, TextId::LetterPlayFree, TextId::LetterAdMark}));
+    out.push_back(Lettered(art::kAdCard, 960, 1500, ArtKind::AdCard, 0, {TextId::GameTitle, TextId::LetterAdSlogan}));
 }
 
 std::vector<SpriteEntry> BuildSprites() {
@@ -217,6 +230,28 @@ std::vector<ClipEntry> BuildClips() {
 }
 
 }  // namespace
+
+SpriteEntry LetteredIn(const SpriteEntry& entry, Language language) {
+    if (entry.words.empty()) return entry;
+    SpriteEntry out = entry;
+    out.text.clear();
+    for (size_t i = 0; i < entry.words.size(); ++i) {
+        if (i > 0) out.text += '\n';
+        out.text += TrFormat(entry.words[i], language, {entry.wordArgument});
+    }
+    return out;
+}
+
+bool LetteringVaries(const SpriteEntry& entry) {
+    const std::string first = LetteredIn(entry, kLanguages[0]).text;
+    for (Language language : kLanguages)
+        if (LetteredIn(entry, language).text != first) return true;
+    return false;
+}
+
+PaintKey PaintKeyOf(const SpriteEntry& e) {
+    return {static_cast<int>(e.kind), e.variant, e.pose, e.frame, e.width, e.height, e.text, e.words, e.wordArgument};
+}
 
 const std::vector<SpriteEntry>& SpriteCatalogue() {
     static const std::vector<SpriteEntry> sprites = BuildSprites();

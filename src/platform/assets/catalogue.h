@@ -2,7 +2,10 @@
 // The list of every sprite and sound clip the game uses, shared by both backends: names, sizes
 // and lengths here; the window backend turns each entry into pixels and samples at start-up.
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace engine::assets {
 
@@ -57,7 +60,9 @@ struct SpriteEntry {
     int variant = 0;
     int pose = 0;
     int frame = 0;
-    std::string text;              // captions and banners: the words drawn
+    std::string text;              // captions and banners: the words drawn (see LetteredIn)
+    std::vector<TextId> words;     // lettering from the text catalogue, one line each, in the painting's language
+    std::string wordArgument;      // fills {0} in the words (a stage's number)
     int slice = 0;                 // corners kept unstretched when drawn larger, in pixels; 0: stretch
 };
 
@@ -68,6 +73,17 @@ struct ClipEntry {
     float bpm = 0;     // music: tempo, beats per minute
     int bars = 0;      // music: 4/4 bars; length = bars * 4 * 60 / bpm
 };
+
+// The entry as painted in `language`: `text` holds its words in that language, one per line.
+// Entries without words are returned as they are.
+SpriteEntry LetteredIn(const SpriteEntry& entry, Language language);
+// True when the entry's words read differently in another language, so its picture must be
+// painted again when the player switches.
+bool LetteringVaries(const SpriteEntry& entry);
+
+// Entries that would paint the same pixels (a base name and its first frame) share a picture.
+using PaintKey = std::tuple<int, int, int, int, int, int, std::string, std::vector<TextId>, std::string>;
+PaintKey PaintKeyOf(const SpriteEntry& entry);
 
 const std::vector<SpriteEntry>& SpriteCatalogue();
 const std::vector<ClipEntry>& AudioCatalogue();

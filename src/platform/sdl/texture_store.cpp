@@ -12,12 +12,6 @@
 namespace engine::sdl {
 namespace {
 
-// Entries that would paint the same pixels (a base name and its first frame) share a texture.
-using PaintKey = std::tuple<int, int, int, int, int, int, std::string>;
-PaintKey KeyOf(const assets::SpriteEntry& e) {
-    return {static_cast<int>(e.kind), e.variant, e.pose, e.frame, e.width, e.height, e.text};
-}
-
 SDL_Texture* Upload(SDL_Renderer* renderer, const art::Picture& p) {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) return nullptr;
@@ -109,9 +103,9 @@ void TextureStore::Reset(double density, unsigned painters) {
     next_ = 0;
     adoptFrom_ = 0;
 
-    std::map<PaintKey, size_t> slotOf;
+    std::map<assets::PaintKey, size_t> slotOf;
     for (const auto& entry : assets::SpriteCatalogue()) {
-        auto [it, added] = slotOf.try_emplace(KeyOf(entry), slots_.size());
+        auto [it, added] = slotOf.try_emplace(assets::PaintKeyOf(entry), slots_.size());
         if (added) {
             slots_.push_back(std::make_unique<Slot>());
             slots_.back()->entry = &entry;
@@ -119,8 +113,12 @@ void TextureStore::Reset(double density, unsigned painters) {
         byName_[entry.name] = {it->second, SpriteTexture{nullptr, 0, 0, false, &entry}};
     }
     order_.clear();
-    for (size_t i = 0; i < slots_.size(); ++i)
+    lettered_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i) {
         if (PaintRank(slots_[i]->entry->name) >= 0) order_.push_back(i);
+        if (assets::LetteringVaries(*slots_[i]->entry)) lettered_.push_back(i);
+    }
+    language_ = CurrentLanguage();
     std::stable_sort(order_.begin(), order_.end(),
                      [this](size_t a, size_t b) { return PaintRank(slots_[a]->entry->name) < PaintRank(slots_[b]->entry->name); });
     for (unsigned i = 0; i < std::max(1u, painters); ++i) painters_.emplace_back([this] { Paint(); });
@@ -132,7 +130,8 @@ void TextureStore::Paint() {
         Slot& slot = *slots_[order_[i]];
         int state = kWaiting;
         if (!slot.state.compare_exchange_strong(state, kPainting)) continue;  // the main thread needed it first
-        slot.picture = art::Paint(*slot.entry, density_);
+        slot.language = CurrentLanguage();
+        slot.picture = art::Paint(*slot.entry, density_, slot.language);
         state = kPainting;
         // The main thread may have stopped waiting for us and painted it itself.
         if (!slot.state.compare_exchange_strong(state, kPainted, std::memory_order_release)) slot.picture = {};
@@ -152,21 +151,40 @@ const SpriteTexture* TextureStore::Ready(Slot& slot) {
     while (state != kTaken) {
         if (state == kPainted) {
             slot.state.store(kTaken, std::memory_order_relaxed);
-            Upload(slot, slot.picture);
+            if (slot.language == CurrentLanguage()) {
+                Upload(slot, slot.picture);
+            } else {  // painted just before the player switched
+                slot.language = CurrentLanguage();
+                Upload(slot, art::Paint(*slot.entry, density_, slot.language));
+            }
             slot.picture = {};
             break;
         }
         // Not painted yet, or a background thread is on it: at idle priority it may not run for
         // a while, so the frame does not wait for it and paints its own.
         if (slot.state.compare_exchange_weak(state, kTaken, std::memory_order_acquire)) {
-            Upload(slot, art::Paint(*slot.entry, density_));
+            slot.language = CurrentLanguage();
+            Upload(slot, art::Paint(*slot.entry, density_, slot.language));
             break;
         }
     }
     return slot.texture.texture ? &slot.texture : nullptr;
 }
 
+void TextureStore::FollowLanguage() {
+    language_ = CurrentLanguage();
+    for (size_t i : lettered_) {
+        Slot& slot = *slots_[i];
+        if (slot.state.load(std::memory_order_acquire) != kTaken || slot.language == language_) continue;
+        if (slot.texture.texture)
+            Release(i);
+        else
+            slot.state.store(kWaiting, std::memory_order_release);  // its upload failed: try again
+    }
+}
+
 const SpriteTexture* TextureStore::Find(std::string_view name) {
+    if (CurrentLanguage() != language_) FollowLanguage();
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     Named& named = it->second;

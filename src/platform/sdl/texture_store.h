@@ -4,7 +4,8 @@
 // first screens show meanwhile, at idle priority. Only what is drawn stays: a picture not drawn
 // for a while (a backdrop of another stage, an effect long over) is let go and painted again
 // when it is next drawn. Painted again at a higher density when the window grows, so the art
-// stays crisp at any size.
+// stays crisp at any size. Pictures with lettering are painted again when the player switches
+// language.
 #include <SDL.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 
 #include "platform/assets/catalogue.h"
 #include "platform/sdl/art/painter.h"
+#include "platform/text.h"
 
 namespace engine::sdl {
 
@@ -70,6 +72,7 @@ private:
         const assets::SpriteEntry* entry = nullptr;
         std::atomic<int> state{kWaiting};
         art::Picture picture;  // written by the painter that claimed the slot, read once it is kPainted
+        Language language = Language::Japanese;  // of the picture's lettering, written with it
         SpriteTexture texture;
         unsigned long long lastDrawn = 0;
     };
@@ -79,6 +82,8 @@ private:
     const SpriteTexture* Ready(Slot& slot);
     void Upload(Slot& slot, const art::Picture& picture);
     void Release(size_t slot);
+    // Lets go of the lettered pictures once the player's language is not the one they show.
+    void FollowLanguage();
 
     struct Named {
         size_t slot;
@@ -90,6 +95,8 @@ private:
     unsigned generation_ = 0;
     std::vector<std::unique_ptr<Slot>> slots_;  // one per distinct picture
     std::vector<size_t> order_;                 // the slots painted ahead, in the order the painters take them
+    std::vector<size_t> lettered_;              // the slots whose lettering differs between languages
+    Language language_ = Language::Japanese;    // the one the lettered textures show
     std::map<std::string, Named, std::less<>> byName_;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stop_{false};

@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "platform/share.h"
+#include "platform/text.h"
 
 namespace engine {
 namespace {
@@ -161,7 +162,7 @@ bool WriteSharePicture(const std::string& resource, const std::string& caption, 
     cairo_t* cr = cairo_create(surface);
     Sky(cr);
     Heap(cr);
-    OutlinedText(cr, "Bolubo Puzzle", 124, kWidth / 2.0, 380, {1.0, 0.86, 0.3});
+    OutlinedText(cr, Tr(TextId::GameTitle), 124, kWidth / 2.0, 380, {1.0, 0.86, 0.3});
     if (!caption.empty()) Caption(cr, caption);
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(surface, pngPath.c_str());

@@ -41,7 +41,11 @@ const std::string& Tr(TextId id, Language language) {
 const std::string& Tr(TextId id) { return Tr(id, CurrentLanguage()); }
 
 std::string TrFormat(TextId id, std::initializer_list<std::string_view> args) {
-    const std::string& pattern = Tr(id);
+    return TrFormat(id, CurrentLanguage(), args);
+}
+
+std::string TrFormat(TextId id, Language language, std::initializer_list<std::string_view> args) {
+    const std::string& pattern = Tr(id, language);
     std::string out;
     out.reserve(pattern.size() + 16);
     for (size_t i = 0; i < pattern.size(); ++i) {

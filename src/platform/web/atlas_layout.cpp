@@ -15,6 +15,10 @@ constexpr const char* kFirstScreens[] = {art::kSplashLogo, art::kBackdrop[0], ar
 
 }  // namespace
 
+std::string AtlasNameIn(const std::string& spriteName, Language language) {
+    return language == Language::Japanese ? spriteName : spriteName + "@" + LanguageCode(language);
+}
+
 std::string AtlasPageName(int page) { return "atlas-" + std::to_string(page) + ".png"; }
 
 int LoadRank(const std::string& spriteName) {

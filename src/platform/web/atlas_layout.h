@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace engine::web {
 
 // Texture pixels per nominal pixel of the art. A phone held upright is about 1080 pixels wide:
@@ -20,6 +22,14 @@ struct AtlasItem {
     int width = 0, height = 0;
     int page = 0, x = 0, y = 0;  // set by PackAtlas
 };
+
+// The index's name of a sprite's picture lettered in `language`: the sprite's own name in
+// Japanese, with "@" and the language's code after it in another language. Only pictures whose
+// lettering differs between languages have more than one.
+std::string AtlasNameIn(const std::string& spriteName, Language language);
+// The rank of the pictures that differ between languages: after everything else, so that the few
+// pages that hold them (and are kept for a switch of language) are small.
+inline constexpr int kLetteredRank = 2;
 
 // Where a sprite goes: lower ranks on earlier pages, so the first screens load one page.
 int LoadRank(const std::string& spriteName);

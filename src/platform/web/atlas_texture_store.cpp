@@ -46,6 +46,7 @@ struct AtlasState {
     web::AtlasIndex index;
     std::map<std::string, const web::AtlasEntry*, std::less<>> byName;
     std::vector<Page> pages;
+    std::vector<char> keep;  // pages holding pictures lettered differently per language: needed again on a switch
 };
 
 AtlasState& Atlas() {
@@ -63,6 +64,7 @@ AtlasState& Atlas() {
             pages = std::max(pages, e.page + 1);
         }
         s.pages.resize(static_cast<size_t>(pages));
+        s.keep.assign(static_cast<size_t>(pages), 0);
     }
     return s;
 }
@@ -77,11 +79,6 @@ Page* Decoded(int page) {
         p.taken = p.pixels != nullptr;
     }
     return p.pixels ? &p : nullptr;
-}
-
-using PaintKey = std::tuple<int, int, int, int, int, int, std::string>;
-PaintKey KeyOf(const assets::SpriteEntry& e) {
-    return {static_cast<int>(e.kind), e.variant, e.pose, e.frame, e.width, e.height, e.text};
 }
 
 bool OpaqueRect(const Page& p, const web::AtlasEntry& e) {
@@ -124,9 +121,9 @@ void TextureStore::Reset(double, unsigned) {
     density_ = Atlas().index.density;
     ++generation_;
     adoptFrom_ = 0;
-    std::map<PaintKey, size_t> slotOf;
+    std::map<assets::PaintKey, size_t> slotOf;
     for (const auto& entry : assets::SpriteCatalogue()) {
-        auto [it, added] = slotOf.try_emplace(KeyOf(entry), slots_.size());
+        auto [it, added] = slotOf.try_emplace(assets::PaintKeyOf(entry), slots_.size());
         if (added) {
             slots_.push_back(std::make_unique<Slot>());
             slots_.back()->entry = &entry;
@@ -134,6 +131,16 @@ void TextureStore::Reset(double, unsigned) {
         byName_[entry.name] = {it->second, SpriteTexture{nullptr, 0, 0, false, &entry}};
     }
     // Sprites are taken in page order, so that a page's pixels can go once its sprites are in.
+    lettered_.clear();
+    language_ = CurrentLanguage();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!assets::LetteringVaries(*slots_[i]->entry)) continue;
+        lettered_.push_back(i);
+        for (Language language : kLanguages) {
+            auto it = Atlas().byName.find(web::AtlasNameIn(slots_[i]->entry->name, language));
+            if (it != Atlas().byName.end()) Atlas().keep[static_cast<size_t>(it->second->page)] = 1;
+        }
+    }
     order_.resize(slots_.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
     auto pageOf = [this](size_t slot) {
@@ -145,7 +152,9 @@ void TextureStore::Reset(double, unsigned) {
 
 void TextureStore::Upload(Slot& slot, const art::Picture&) {
     slot.state.store(kTaken);
-    auto it = Atlas().byName.find(slot.entry->name);
+    slot.language = CurrentLanguage();
+    auto it = Atlas().byName.find(web::AtlasNameIn(slot.entry->name, slot.language));
+    if (it == Atlas().byName.end()) it = Atlas().byName.find(slot.entry->name);
     if (it == Atlas().byName.end()) {
         LogWarning("the atlas has no picture of " + slot.entry->name);
         return;
@@ -171,14 +180,33 @@ void TextureStore::EndFrame() { ++frame_; }
 // A sprite whose page is not decoded yet is not drawn this frame; it is the next time.
 const SpriteTexture* TextureStore::Ready(Slot& slot) {
     if (slot.state.load() != kTaken) {
-        auto it = Atlas().byName.find(slot.entry->name);
+        auto it = Atlas().byName.find(web::AtlasNameIn(slot.entry->name, CurrentLanguage()));
+        if (it == Atlas().byName.end()) it = Atlas().byName.find(slot.entry->name);
         if (it != Atlas().byName.end() && !Decoded(it->second->page)) return nullptr;
         Upload(slot, {});
     }
     return slot.texture.texture ? &slot.texture : nullptr;
 }
 
+// The lettered textures in the other language go; the pages they come from are kept.
+void TextureStore::FollowLanguage() {
+    language_ = CurrentLanguage();
+    for (size_t i : lettered_) {
+        Slot& slot = *slots_[i];
+        if (slot.state.load() != kTaken || slot.language == language_) continue;
+        if (slot.texture.texture) {
+            SDL_DestroyTexture(slot.texture.texture);
+            resident_ -= static_cast<size_t>(slot.texture.width) * static_cast<size_t>(slot.texture.height) * 4;
+        }
+        slot.texture = {};
+        for (auto& [name, named] : byName_)
+            if (named.slot == i) named.view = SpriteTexture{nullptr, 0, 0, false, named.view.entry};
+        slot.state.store(kWaiting);
+    }
+}
+
 const SpriteTexture* TextureStore::Find(std::string_view name) {
+    if (CurrentLanguage() != language_) FollowLanguage();
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     Named& named = it->second;
@@ -203,7 +231,7 @@ void TextureStore::AdoptPainted(int limit) {
     }
     auto& pages = Atlas().pages;
     for (size_t p = 0; p < pages.size(); ++p) {
-        if (!pages[p].pixels) continue;
+        if (!pages[p].pixels || Atlas().keep[p]) continue;
         const bool done = std::all_of(slots_.begin(), slots_.end(), [&](const auto& s) {
             auto it = Atlas().byName.find(s->entry->name);
             return it == Atlas().byName.end() || it->second->page != static_cast<int>(p) || s->state.load() == kTaken;

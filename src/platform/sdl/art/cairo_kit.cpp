@@ -135,10 +135,11 @@ double DrawLettering(cairo_t* cr, const std::string& text, double cx, double cy,
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
-    const double outline = size * style.outlineWidth;
-    const double fullWidth = ext.width + outline * 2;
-    if (maxWidth > 0 && fullWidth > maxWidth) {
-        size *= maxWidth / fullWidth;
+    // Glyph widths do not scale exactly with the size (hinting), so shrink until it fits.
+    for (int tries = 0; tries < 6 && maxWidth > 0; ++tries) {
+        const double fullWidth = ext.width + size * style.outlineWidth * 2;
+        if (fullWidth <= maxWidth) break;
+        size *= maxWidth / fullWidth * (tries == 0 ? 1.0 : 0.98);
         cairo_set_font_size(cr, size);
         cairo_text_extents(cr, text.c_str(), &ext);
     }
@@ -163,6 +164,34 @@ double DrawLettering(cairo_t* cr, const std::string& text, double cx, double cy,
     cairo_new_path(cr);
     cairo_restore(cr);
     return size;
+}
+
+std::string LineOf(std::string_view lettering, size_t index) {
+    size_t start = 0;
+    for (size_t i = 0; i < index; ++i) {
+        const size_t end = lettering.find('\n', start);
+        if (end == std::string_view::npos) return {};
+        start = end + 1;
+    }
+    return std::string(lettering.substr(start, lettering.find('\n', start) - start));
+}
+
+std::vector<std::string> CharactersOf(std::string_view text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;  // continuation bytes (10xxxxxx) belong to the character before them
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        out.emplace_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string InCapitals(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
 }
 
 }  // namespace engine::sdl::art

@@ -4,6 +4,8 @@
 #include <cairo.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine::sdl::art {
 
@@ -46,5 +48,12 @@ struct Lettering {
 };
 double DrawLettering(cairo_t* cr, const std::string& text, double cx, double cy, double size, double maxWidth,
                      const Lettering& style = {});
+
+// Line `index` of a picture's lettering (its words one per line); empty past the last.
+std::string LineOf(std::string_view lettering, size_t index);
+// The characters of a UTF-8 text, each as its own string.
+std::vector<std::string> CharactersOf(std::string_view text);
+// Latin letters in capitals; other characters as they are.
+std::string InCapitals(std::string_view text);
 
 }  // namespace engine::sdl::art

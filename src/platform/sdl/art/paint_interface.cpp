@@ -1,4 +1,5 @@
 // Digits, captions, banners, panels, buttons and icons of the interface.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -426,7 +427,7 @@ void PaintIcon(cairo_t* cr, const assets::SpriteEntry& e) {
         Lettering l;
         l.outlineWidth = 0.06;
         l.shadow = false;
-        DrawLettering(cr, "AD", s * 0.5, s * 0.5, s * 0.34, s * 0.64, l);
+        DrawLettering(cr, e.text, s * 0.5, s * 0.5, s * 0.34, s * 0.64, l);
         break;
     }
     case IconKind::MusicOn: Note(cr, s); break;
@@ -519,26 +520,32 @@ void PaintStageSelect(cairo_t* cr, const assets::SpriteEntry& e) {
 
 void PaintTitleLogo(cairo_t* cr, const assets::SpriteEntry& e) {
     const double w = e.width, h = e.height;
-    // "Bolubo" in bubbly letters, each in a poin colour.
-    const char* letters[6] = {"B", "o", "l", "u", "b", "o"};
-    const Rgb colours[6] = {Hex(0xF0435A), Hex(0x3A86F0), Hex(0x34B857), Hex(0xF6C02B), Hex(0x9C55DE), Hex(0xF0435A)};
-    const double step = w * 0.155, x0 = w / 2 - step * 2.5, y = h * 0.34;
-    for (int i = 0; i < 6; ++i) {
+    // The title's first word in bubbly letters, each in a poin colour; the rest on a ribbon.
+    const std::string& title = e.text;
+    const size_t space = title.find(' ');
+    const std::vector<std::string> letters = CharactersOf(title.substr(0, space));
+    const std::string rest = space == std::string::npos ? std::string() : InCapitals(title.substr(space + 1));
+    const Rgb colours[5] = {Hex(0xF0435A), Hex(0x3A86F0), Hex(0x34B857), Hex(0xF6C02B), Hex(0x9C55DE)};
+    const double n = static_cast<double>(letters.size());
+    const double step = std::min(w * 0.155, w * 0.93 / std::max(1.0, n)), x0 = w / 2 - step * (n - 1) / 2, y = h * 0.34;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const Rgb colour = colours[i % 5];
         Lettering l;
-        l.top = Lighter(colours[i], 0.55);
-        l.bottom = colours[i];
+        l.top = Lighter(colour, 0.55);
+        l.bottom = colour;
         l.outline = kInk;
         l.outlineWidth = 0.1;
-        DrawLettering(cr, letters[i], x0 + i * step, y + (i % 2 ? -h * 0.03 : h * 0.02), h * 0.58, step * 1.25, l);
+        DrawLettering(cr, letters[i], x0 + static_cast<double>(i) * step, y + (i % 2 ? -h * 0.03 : h * 0.02),
+                      std::min(h * 0.58, step * 3.74), step * 1.25, l);
     }
-    // "PUZZLE" on a ribbon.
+    if (rest.empty()) return;
     const double ry = h * 0.66, rh = h * 0.22;
     RoundedRect(cr, w * 0.2, ry, w * 0.6, rh, rh * 0.3);
     FillVertical(cr, ry, ry + rh, Hex(0xFFB347), Hex(0xFF7A1A));
     cairo_set_line_width(cr, 6);
     SetColor(cr, kInk);
     cairo_stroke(cr);
-    DrawLettering(cr, "PUZZLE", w / 2, ry + rh / 2, rh * 0.7, w * 0.52, LetteringFor(CaptionStyle::White));
+    DrawLettering(cr, rest, w / 2, ry + rh / 2, rh * 0.7, w * 0.52, LetteringFor(CaptionStyle::White));
     DrawPoinFigure(cr, 1, w * 0.1, h * 0.8, h * 0.1);
     DrawPoinFigure(cr, 3, w * 0.9, h * 0.78, h * 0.11);
 }
@@ -552,7 +559,8 @@ void PaintSplashLogo(cairo_t* cr, const assets::SpriteEntry& e) {
     SetColor(cr, {1, 1, 1});
     cairo_stroke(cr);
     DrawPoinFigure(cr, 0, cx, cy + w * 0.02, w * 0.17);
-    DrawLettering(cr, "BOLUBO", cx, h * 0.86, h * 0.11, w * 0.9, LetteringFor(CaptionStyle::White));
+    DrawLettering(cr, InCapitals(e.text.substr(0, e.text.find(' '))), cx, h * 0.86, h * 0.11, w * 0.9,
+                  LetteringFor(CaptionStyle::White));
 }
 
 void PaintAdBanner(cairo_t* cr, const assets::SpriteEntry& e) {
@@ -561,8 +569,8 @@ void PaintAdBanner(cairo_t* cr, const assets::SpriteEntry& e) {
     FillVertical(cr, 0, h, Hex(0x6D4CE0), Hex(0x3A2A8A));
     cairo_new_path(cr);
     for (int i = 0; i < 5; ++i) DrawPoinFigure(cr, i, h * 0.5 + i * h * 0.5, h * 0.55, h * 0.26);
-    DrawLettering(cr, e.text, w * 0.6, h * 0.36, h * 0.3, w * 0.42, LetteringFor(CaptionStyle::Gold));
-    DrawLettering(cr, "PLAY FREE NOW!", w * 0.6, h * 0.72, h * 0.2, w * 0.4, LetteringFor(CaptionStyle::White));
+    DrawLettering(cr, LineOf(e.text, 0), w * 0.6, h * 0.36, h * 0.3, w * 0.42, LetteringFor(CaptionStyle::Gold));
+    DrawLettering(cr, LineOf(e.text, 1), w * 0.6, h * 0.72, h * 0.2, w * 0.4, LetteringFor(CaptionStyle::White));
     RoundedRect(cr, w - 54, 8, 46, 30, 8);
     SetColor(cr, {1, 1, 1}, 0.85);
     cairo_fill(cr);
@@ -571,7 +579,7 @@ void PaintAdBanner(cairo_t* cr, const assets::SpriteEntry& e) {
     l.outline = {1, 1, 1};
     l.outlineWidth = 0.02;
     l.shadow = false;
-    DrawLettering(cr, "AD", w - 31, 23, 20, 40, l);
+    DrawLettering(cr, LineOf(e.text, 2), w - 31, 23, 20, 40, l);
 }
 
 void PaintAdCard(cairo_t* cr, const assets::SpriteEntry& e) {
@@ -584,13 +592,13 @@ void PaintAdCard(cairo_t* cr, const assets::SpriteEntry& e) {
         SetColor(cr, {1, 1, 1}, 0.5);
         cairo_fill(cr);
     }
-    DrawLettering(cr, e.text, w / 2, h * 0.2, h * 0.08, w * 0.85, LetteringFor(CaptionStyle::Gold));
+    DrawLettering(cr, LineOf(e.text, 0), w / 2, h * 0.2, h * 0.08, w * 0.85, LetteringFor(CaptionStyle::Gold));
     for (int i = 0; i < 5; ++i) {
         const double a = i * 2 * kPi / 5 - kPi / 2;
         DrawPoinFigure(cr, i, w / 2 + std::cos(a) * w * 0.24, h * 0.48 + std::sin(a) * w * 0.24, w * 0.1);
     }
     DrawPoinFigure(cr, 11, w / 2, h * 0.48, w * 0.12);
-    DrawLettering(cr, "CHAIN! CLEAR! CLIMB!", w / 2, h * 0.74, h * 0.045, w * 0.85, LetteringFor(CaptionStyle::White));
+    DrawLettering(cr, LineOf(e.text, 1), w / 2, h * 0.74, h * 0.045, w * 0.85, LetteringFor(CaptionStyle::White));
 }
 
 void PaintWhite(cairo_t* cr, const assets::SpriteEntry& e) {

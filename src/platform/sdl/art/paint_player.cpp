@@ -1,6 +1,7 @@
 // The player's side of the field: stock frame, guide line, aiming hint, launch strip, and the
 // tutorial panel that explains the three gestures.
 #include <cmath>
+#include <string>
 
 #include "platform/sdl/art/cairo_kit.h"
 #include "platform/sdl/art/painters.h"
@@ -95,9 +96,9 @@ void PaintTutorial(cairo_t* cr, const assets::SpriteEntry& e) {
     panel.variant = static_cast<int>(assets::PanelStyle::Plain);
     PaintPanel(cr, panel);
     const double w = e.width, h = e.height;
-    DrawLettering(cr, "HOW TO PLAY", w / 2, h * 0.09, h * 0.055, w * 0.8, Lettering{Hex(0xFFF6B0), Hex(0xFFB020), Hex(0x6B2E00)});
-    struct Step { const char* label; int gesture; };
-    const Step steps[3] = {{"DRAG", 0}, {"TAP", 1}, {"SWIPE UP", 2}};
+    DrawLettering(cr, LineOf(e.text, 0), w / 2, h * 0.09, h * 0.055, w * 0.8, Lettering{Hex(0xFFF6B0), Hex(0xFFB020), Hex(0x6B2E00)});
+    struct Step { std::string label; int gesture; };
+    const Step steps[3] = {{LineOf(e.text, 1), 0}, {LineOf(e.text, 2), 1}, {LineOf(e.text, 3), 2}};
     for (int i = 0; i < 3; ++i) {
         const double cy = h * (0.28 + i * 0.27);
         RoundedRect(cr, w * 0.08, cy - h * 0.1, w * 0.84, h * 0.22, 40);

@@ -365,7 +365,7 @@ void PaintPoin(cairo_t* cr, const assets::SpriteEntry& e) {
 }
 
 void PaintAdsBadge(cairo_t* cr, const assets::SpriteEntry& e) {
-    // A little television with "AD" on it, at the poin's upper right.
+    // A little television with the advertisement mark on it, at the poin's upper right.
     const double w = e.width * 0.44, h = e.height * 0.32, x = e.width * 0.54, y = e.height * 0.02;
     RoundedRect(cr, x, y, w, h, h * 0.22);
     SetColor(cr, Hex(0x2B2D42));
@@ -381,7 +381,7 @@ void PaintAdsBadge(cairo_t* cr, const assets::SpriteEntry& e) {
     style.bottom = Hex(0xFFE6F2);
     style.outlineWidth = 0.08;
     style.shadow = false;
-    DrawLettering(cr, "AD", x + w / 2, y + h / 2, h * 0.55, w * 0.75, style);
+    DrawLettering(cr, e.text, x + w / 2, y + h / 2, h * 0.55, w * 0.75, style);
 }
 
 }  // namespace engine::sdl::art

@@ -78,7 +78,10 @@ double PaintDensity(const assets::SpriteEntry& entry, double density) {
     return density * (r ? r->detail : 1.0);
 }
 
-Picture Paint(const assets::SpriteEntry& entry, double density) {
+Picture Paint(const assets::SpriteEntry& entry, double density) { return Paint(entry, density, CurrentLanguage()); }
+
+Picture Paint(const assets::SpriteEntry& original, double density, Language language) {
+    const assets::SpriteEntry entry = assets::LetteredIn(original, language);
     const double d = PaintDensity(entry, density);
     Picture out;
     out.width = std::max(1, static_cast<int>(std::ceil(entry.width * d)));
@@ -103,10 +106,15 @@ Picture Paint(const assets::SpriteEntry& entry, double density) {
 }
 
 std::vector<Picture> PaintAll(const std::vector<const assets::SpriteEntry*>& entries, double density, unsigned threads) {
+    return PaintAll(entries, density, threads, CurrentLanguage());
+}
+
+std::vector<Picture> PaintAll(const std::vector<const assets::SpriteEntry*>& entries, double density, unsigned threads,
+                              Language language) {
     std::vector<Picture> out(entries.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < entries.size(); i = next++) out[i] = Paint(*entries[i], density);
+        for (size_t i = next++; i < entries.size(); i = next++) out[i] = Paint(*entries[i], density, language);
     };
     std::vector<std::thread> pool;
     const unsigned n = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(entries.size())));

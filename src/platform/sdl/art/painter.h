@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/assets/catalogue.h"
+#include "platform/text.h"
 
 namespace engine::sdl::art {
 
@@ -18,10 +19,14 @@ struct Picture {
 // The density a sprite is painted at: soft pictures (glows, vignettes) need fewer pixels.
 double PaintDensity(const assets::SpriteEntry& entry, double density);
 
-// density: texture pixels per nominal pixel of the entry (1 = the catalogue's size).
+// density: texture pixels per nominal pixel of the entry (1 = the catalogue's size). Lettering
+// is in `language`, or in the player's language when none is given.
+Picture Paint(const assets::SpriteEntry& entry, double density, Language language);
 Picture Paint(const assets::SpriteEntry& entry, double density);
 
 // Paints every entry, spread over `threads` worker threads (at least one).
+std::vector<Picture> PaintAll(const std::vector<const assets::SpriteEntry*>& entries, double density, unsigned threads,
+                              Language language);
 std::vector<Picture> PaintAll(const std::vector<const assets::SpriteEntry*>& entries, double density, unsigned threads);
 
 }  // namespace engine::sdl::art

@@ -23,12 +23,6 @@ namespace {
 using engine::sdl::art::Picture;
 namespace web = engine::web;
 
-// Entries that paint the same pixels share one place on a page.
-using PaintKey = std::tuple<int, int, int, int, int, int, std::string>;
-PaintKey KeyOf(const engine::assets::SpriteEntry& e) {
-    return {static_cast<int>(e.kind), e.variant, e.pose, e.frame, e.width, e.height, e.text};
-}
-
 bool SavePicture(const Picture& p, const std::string& path) {
     std::string error;
     if (engine::sdl::WritePng(path, p.pixels.data(), p.width, p.height, p.width * 4, error)) return true;
@@ -94,22 +88,40 @@ int main(int argc, char** argv) {
     }
 
     // One picture per distinct paint, in the order the first screens need them.
-    std::map<PaintKey, size_t> pictureOf;
+    std::map<engine::assets::PaintKey, size_t> pictureOf;
     std::vector<const engine::assets::SpriteEntry*> painted;
     std::vector<size_t> entryPicture;
     for (const auto& entry : engine::assets::SpriteCatalogue()) {
-        auto [it, added] = pictureOf.try_emplace(KeyOf(entry), painted.size());
+        auto [it, added] = pictureOf.try_emplace(engine::assets::PaintKeyOf(entry), painted.size());
         if (added) painted.push_back(&entry);
         entryPicture.push_back(it->second);
     }
-    std::vector<Picture> pictures = engine::sdl::art::PaintAll(painted, density, 4);
+    const size_t japanese = painted.size();
+    std::vector<Picture> pictures = engine::sdl::art::PaintAll(painted, density, 4, engine::Language::Japanese);
+    // Pictures lettered differently in another language are there once more, in that language.
+    struct Variant {
+        size_t japanese;
+        engine::Language language;
+    };
+    std::vector<Variant> variants;
+    for (engine::Language language : engine::kLanguages) {
+        if (language == engine::Language::Japanese) continue;
+        std::vector<const engine::assets::SpriteEntry*> lettered;
+        for (size_t i = 0; i < japanese; ++i)
+            if (engine::assets::LetteringVaries(*painted[i])) {
+                lettered.push_back(painted[i]);
+                variants.push_back({i, language});
+            }
+        for (Picture& p : engine::sdl::art::PaintAll(lettered, density, 4, language)) pictures.push_back(std::move(p));
+    }
 
     std::vector<web::AtlasItem> items(pictures.size());
     std::vector<int> rank(pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) {
         items[i].width = pictures[i].width;
         items[i].height = pictures[i].height;
-        rank[i] = web::LoadRank(painted[i]->name);
+        const engine::assets::SpriteEntry& entry = *painted[i < japanese ? i : variants[i - japanese].japanese];
+        rank[i] = engine::assets::LetteringVaries(entry) ? web::kLetteredRank : web::LoadRank(entry.name);
     }
     const int pages = web::PackAtlas(items, rank);
 
@@ -135,9 +147,14 @@ int main(int argc, char** argv) {
     std::ofstream index(out / web::kAtlasIndexName);
     index << web::kAtlasIndexHeader << ' ' << density << '\n';
     const auto& catalogue = engine::assets::SpriteCatalogue();
+    auto line = [&](const web::AtlasItem& it, const std::string& name) {
+        index << it.page << ' ' << it.x << ' ' << it.y << ' ' << it.width << ' ' << it.height << ' ' << name << '\n';
+    };
     for (size_t e = 0; e < catalogue.size(); ++e) {
-        const web::AtlasItem& it = items[entryPicture[e]];
-        index << it.page << ' ' << it.x << ' ' << it.y << ' ' << it.width << ' ' << it.height << ' ' << catalogue[e].name << '\n';
+        line(items[entryPicture[e]], catalogue[e].name);
+        for (size_t v = 0; v < variants.size(); ++v)
+            if (variants[v].japanese == entryPicture[e])
+                line(items[japanese + v], web::AtlasNameIn(catalogue[e].name, variants[v].language));
     }
     if (!index.flush()) {
         std::cerr << "bolubo-web-atlas: cannot write the index\n";

@@ -2,7 +2,8 @@
 """Rows for the checked scores: how fast a kept round replays headless in the service's worker,
 and the service verifying uploads beside plain statistics updates in the same run.
 
-usage: bench/verify_bench.py BUILD   (a build tree with bolubo, bolubo-leaderboard, bolubo-replay-worker)
+usage: bench/verify_bench.py BUILD   (a build tree with bolubo, bolubo-leaderboard, bolubo-replay-worker;
+                                     measure on one quiet core: taskset -c N bench/verify_bench.py BUILD)
 """
 import json
 import os
@@ -40,15 +41,21 @@ def cpu_of_child(run):
     return out, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
-# Replay speed: a round of about ten minutes (36,000 frames or more), best of three.
+# Replay speed: a round of about ten minutes (36,000 frames or more), best of three. The kept round
+# is the game's third (its first passed level 59), so it also starts where an earlier round left
+# the field's border; it counts only if the worker reaches the score the game kept it for.
 score, long_text = kept_round(21, 0.5)
 frames = json.loads(long_text.split("\n")[1])["frames"]
 best = None
 for _ in range(3):
-    _, cpu = cpu_of_child(lambda: subprocess.run([WORKER], input=long_text, capture_output=True, text=True, check=True))
+    run, cpu = cpu_of_child(lambda: subprocess.run([WORKER], input=long_text, capture_output=True, text=True, check=True))
+    replayed = json.loads(run.stdout.strip().splitlines()[-1])["score"]
+    if replayed != score:
+        sys.exit(f"the worker replayed the kept round of {score} to {replayed}: no speed to report")
     best = cpu if best is None else min(best, cpu)
-rows.append((f"replaying a kept round headless ({frames:,} frames, one core, worker start-up included)",
-             f"{frames / best:,.0f} frames/s ({best:.2f} s CPU)", "≥ 100,000 frames/s", frames / best >= 100000))
+rows.append((f"replaying a kept round headless ({frames:,} frames, one core, worker start-up included; "
+             f"replayed to its {score:,})", f"{frames / best:,.0f} frames/s ({best:.2f} s CPU)", "≥ 100,000 frames/s",
+             frames / best >= 100000))
 
 
 class Service:

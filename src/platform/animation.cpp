@@ -17,6 +17,8 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) : Compo
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    pose();  // the pose stays as it was, worked out while its state still exists
+    poseState_ = nullptr;
     controller_ = std::move(controller);
     compiled_.reset();
     values_.clear();
@@ -118,9 +120,11 @@ void Animator::Enter(const AnimState& s, float normalizedTime) {
     UpdatePose();
 }
 
-float Animator::normalizedTime() const {
-    if (!current_ || current_->length <= 0) return current_ ? 1.0f : 0.0f;
-    double t = elapsed_ / current_->length;
+float Animator::normalizedTime() const { return NormalizedTime(current_, elapsed_); }
+
+float Animator::NormalizedTime(const AnimState* state, double elapsed) {
+    if (!state || state->length <= 0) return state ? 1.0f : 0.0f;
+    double t = elapsed / state->length;
     // Sums of 1/60 s steps land a hair off whole numbers; snap them so 60 steps of a 1 s clip
     // are exactly 1.0.
     const double whole = std::round(t);
@@ -225,9 +229,17 @@ float Sample(const std::vector<Keyframe>& keys, float t, float fallback) {
 
 void Animator::UpdatePose() {
     if (!current_) return;
-    float t = normalizedTime();
-    t = current_->loop ? t - std::floor(t) : std::min(t, 1.0f);
-    const ClipCurves& c = current_->curves;
+    poseState_ = current_;
+    poseElapsed_ = elapsed_;
+    poseStale_ = true;
+}
+
+const AnimPose& Animator::pose() const {
+    if (!poseStale_) return pose_;
+    poseStale_ = false;
+    const float normalized = NormalizedTime(poseState_, poseElapsed_);
+    const float t = poseState_->loop ? normalized - std::floor(normalized) : std::min(normalized, 1.0f);
+    const ClipCurves& c = poseState_->curves;
     pose_.scale = {Sample(c.scaleX, t, 1), Sample(c.scaleY, t, 1)};
     pose_.offset = {Sample(c.offsetX, t, 0), Sample(c.offsetY, t, 0)};
     pose_.alpha = Sample(c.alpha, t, 1);
@@ -237,6 +249,7 @@ void Animator::UpdatePose() {
         if (t >= from) frame = &name;
     if (!frame) pose_.frame.clear();
     else if (pose_.frame != *frame) pose_.frame = *frame;
+    return pose_;
 }
 
 }  // namespace engine

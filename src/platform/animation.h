@@ -96,7 +96,8 @@ public:
     const std::string& currentStateName() const { return state_; }
     bool IsInState(const std::string& name) const { return state_ == name; }
     float normalizedTime() const;
-    const AnimPose& pose() const { return pose_; }
+    // Worked out when read: a run that draws nothing never asks for it.
+    const AnimPose& pose() const;
 
 private:
     friend struct AnimatorStep;
@@ -126,10 +127,11 @@ private:
     float& Value(const std::string& name);
     float ConditionValue(const AnimTransition& t, size_t k, const CompiledCondition& c) const;
     bool IsCurrent(const std::string& name, const AnimState* compiled) const;
+    static float NormalizedTime(const AnimState* state, double elapsed);
     void Enter(const AnimState& s, float normalizedTime);
     bool ConditionsHold(const AnimTransition& t, const CompiledTransition& ct) const;
     void ConsumeTriggers(const AnimTransition& t, const CompiledTransition& ct);
-    void UpdatePose();
+    void UpdatePose();  // the pose is now that of the current state at its current time
 
     std::shared_ptr<const AnimatorController> controller_;
     std::shared_ptr<const Compiled> compiled_;
@@ -141,7 +143,11 @@ private:
     int speedSlot_ = -1;  // the current state's speed parameter in values_, or -1
     // Parameters or the state changed since the transitions were last found not to fire.
     bool rescan_ = true;
-    AnimPose pose_;
+    // What the pose was last set to show, and whether pose_ has been worked out from it yet.
+    const AnimState* poseState_ = nullptr;
+    double poseElapsed_ = 0;
+    mutable bool poseStale_ = false;
+    mutable AnimPose pose_;
 };
 
 }  // namespace engine

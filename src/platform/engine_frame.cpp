@@ -193,6 +193,26 @@ void Runtime::ForEachActiveComponent(const std::function<void(Component&)>& fn) 
     RuntimeDetail::ForEachActive(Component::EngineKind::Other, false, fn);
 }
 
+const std::vector<Component*>& Runtime::ActiveComponentsOfKind(Component::EngineKind kind) {
+    struct Kept {
+        std::vector<Component*> list;
+        uint64_t version = 0;
+    };
+    static Kept kept[8];
+    Kept& k = kept[static_cast<size_t>(kind)];
+    if (k.version == StructureCounter()) return k.list;
+    k.list.clear();
+    auto add = [&](Scene& scene) {
+        for (auto& g : scene.objects())
+            if (!g->destroyPending() && g->activeInHierarchy())
+                for (auto& c : g->components())
+                    if (c->enabled() && !c->destroyPending() && c->engineKind() == kind) k.list.push_back(c.get());
+    };
+    for (Scene* sc : Scenes()) add(*sc);
+    k.version = StructureCounter();
+    return k.list;
+}
+
 uint64_t Runtime::StructureVersion() { return StructureCounter(); }
 
 void Runtime::ForEachActiveComponentOfKind(Component::EngineKind kind, const std::function<void(Component&)>& fn) {

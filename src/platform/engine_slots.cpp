@@ -57,11 +57,6 @@ void MarkPending(GameObject& g) {
 }
 }  // namespace
 
-uint64_t& StructureCounter() {
-    static uint64_t version = 1;
-    return version;
-}
-
 void NoteStructureChange() { ++StructureCounter(); }
 
 void DeadReference(const char* type) {

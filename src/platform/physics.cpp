@@ -67,6 +67,7 @@ struct World {
     Filter filter;
     std::string quietTag;
     std::vector<std::unique_ptr<BodyLink>> links;  // by the collider's slot: a stable order run to run
+    size_t linkCount = 0;                           // links that are not empty
     uint64_t syncs = 0;
     std::vector<CircleCollider2D*> live;  // reused by every sync
     std::vector<BodyLink*> moving;        // bodies that are not static, reused by every sync
@@ -167,21 +168,30 @@ void Sync(World& w, bool beforeStep) {
     const uint64_t sync = ++w.syncs;
     auto& live = w.live;
     live.clear();
-    Runtime::ForEachActiveComponentOfKind(Component::EngineKind::CircleCollider, [&](Component& comp) {
-        auto* c = static_cast<CircleCollider2D*>(&comp);
+    size_t seen = 0;
+    for (Component* comp : Runtime::ActiveComponentsOfKind(Component::EngineKind::CircleCollider)) {
+        if (comp->destroyPending()) continue;
+        auto* c = static_cast<CircleCollider2D*>(comp);
         live.push_back(c);
         if (c->slot() < w.links.size())
-            if (auto& link = w.links[c->slot()]; link && link->collider.get() == c) link->seenInSync = sync;
-    });
+            if (auto& link = w.links[c->slot()]; link && link->collider.get() == c) {
+                link->seenInSync = sync;
+                ++seen;
+            }
+    }
     // Gone colliders lose their bodies in the order they were made, not by slot: the slots
     // depend on what was made and destroyed before, and Box2D's own order on these calls.
-    std::vector<std::unique_ptr<BodyLink>*> gone;
-    for (auto& link : w.links)
-        if (link && link->seenInSync != sync) gone.push_back(&link);
-    std::sort(gone.begin(), gone.end(), [](auto* a, auto* b) { return (*a)->serial < (*b)->serial; });
-    for (auto* link : gone) {
-        DestroyLink(w, **link);
-        link->reset();
+    // When every link was seen, none is gone, and the table need not be walked.
+    if (seen != w.linkCount) {
+        std::vector<std::unique_ptr<BodyLink>*> gone;
+        for (auto& link : w.links)
+            if (link && link->seenInSync != sync) gone.push_back(&link);
+        std::sort(gone.begin(), gone.end(), [](auto* a, auto* b) { return (*a)->serial < (*b)->serial; });
+        for (auto* link : gone) {
+            DestroyLink(w, **link);
+            link->reset();
+            --w.linkCount;
+        }
     }
     w.moving.clear();
     bool othersCanWake = true;
@@ -190,6 +200,7 @@ void Sync(World& w, bool beforeStep) {
         auto& link = w.links[c->slot()];
         if (!link || link->collider.get() != c) {
             if (link) DestroyLink(w, *link);
+            else ++w.linkCount;
             link = std::make_unique<BodyLink>();
             link->collider = c;
             link->serial = c->serial();
@@ -233,6 +244,7 @@ Collider2D::~Collider2D() {
     if (!link || link->collider.get() != this) return;
     DestroyLink(*w, *link);
     link.reset();
+    --w->linkCount;
 }
 
 Vec2 CircleCollider2D::worldCenter() const {
@@ -301,13 +313,12 @@ void StepPhysics(float dt) {
     Sync(w, true);
     w.listener.events.clear();
     w.world.Step(dt, 8, 3);
+    // One walk of the table: the step's flags go, and dynamic bodies write their objects back.
     for (auto& link : w.links) {
         if (!link) continue;
         link->changedSinceStep = false;
         if (link->awakeForNewPairs > 0) --link->awakeForNewPairs;
-    }
-    for (auto& link : w.links) {
-        if (!link || link->type != BodyType::Dynamic || !link->body) continue;
+        if (link->type != BodyType::Dynamic || !link->body) continue;
         Collider2D* col = link->collider.get();
         if (!col) continue;
         const b2Vec2 p = link->body->GetPosition();

@@ -35,6 +35,10 @@ public:
     static void ForEachActiveComponent(const std::function<void(Component&)>& fn);
     // The same walk over the components of one engine kind only.
     static void ForEachActiveComponentOfKind(Component::EngineKind kind, const std::function<void(Component&)>& fn);
+    // The components of one kind that walk would visit, as it would find them now, taken again
+    // only when the structure changed. For a caller that changes nothing while it reads it; a
+    // component marked destroyed in the middle of a clear-out is still listed (check it).
+    static const std::vector<Component*>& ActiveComponentsOfKind(Component::EngineKind kind);
     // Moves on whenever objects, components, their activity, parents or scenes change.
     static uint64_t StructureVersion();
     static std::vector<GameObject*> AllObjects();

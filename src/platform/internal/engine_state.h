@@ -26,8 +26,10 @@ struct FrameState {
 };
 FrameState& Frame();  // engine_frame.cpp
 
-// Moves on whenever objects, components, their activity, parents or scenes change.
-uint64_t& StructureCounter();  // engine_slots.cpp
+// Moves on whenever objects, components, their activity, parents or scenes change. Inline: every
+// walk over the components reads it once per component.
+inline uint64_t g_structureVersion = 1;
+inline uint64_t& StructureCounter() { return g_structureVersion; }
 
 // Live components whose Start has not run: the start pass is skipped when there are none.
 long long& Unstarted();  // engine_components.cpp

@@ -41,20 +41,25 @@
   // A page started from the offline copy of an older build asks for a newer one first: when
   // there is one, its worker installs it whole, takes over and drops the old copy, and the page
   // starts again on it. Offline, or with nothing newer, the kept build plays at once.
+  // The browser checks for a newer worker on its own too, and that one may take over before the
+  // check below has begun: a take-over since the page started counts as well.
+  const startedBy = "serviceWorker" in navigator ? navigator.serviceWorker.controller : null;
+  let takenOver = false;
+  if (startedBy) navigator.serviceWorker.addEventListener("controllerchange", () => { takenOver = true; });
   async function newerBuildInstalled() {
-    if (!("serviceWorker" in navigator) || !navigator.serviceWorker.controller) return false;
+    if (!startedBy) return false;
     const registration = await navigator.serviceWorker.getRegistration();
     if (!registration) return false;
     try {
       await registration.update();
     } catch (e) {
-      return false;
+      return takenOver;
     }
     const next = registration.installing || registration.waiting;
-    if (!next) return false;
+    if (!next || takenOver) return takenOver || startedBy.state === "redundant";
     return new Promise((resolve) => {
       navigator.serviceWorker.addEventListener("controllerchange", () => resolve(true), {once: true});
-      next.addEventListener("statechange", () => { if (next.state === "redundant") resolve(false); });
+      next.addEventListener("statechange", () => { if (next.state === "redundant") resolve(takenOver); });
     });
   }
 

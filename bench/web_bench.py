@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The browser build beside the desktop build: bytes of a first visit, navigation to the first
-drawn frame in headless Chromium, game logic per frame (the same program under node against the
-native one), and the longest frames of a minute of the built-in player in the page.
+drawn frame in headless Chromium, game logic per frame (the same program in the page and under node
+against the native one), and the longest frames of a minute of the built-in player in the page.
+Everything timed runs on the benchmark cores.
 
-usage: web_bench.py SITE_DIR NATIVE_BUILD_DIR"""
+usage: web_bench.py SITE_DIR NATIVE_BUILD_DIR   (BOLUBO_BENCH_CORES: the cores measured on, default 4,5)"""
 import gzip
 import json
 import os
@@ -16,6 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Browser, StaticServer  # noqa: E402
 
 MB = 1e6
+FRAMES = 12000
 
 
 def first_visit_bytes(site):
@@ -30,12 +32,12 @@ def first_visit_bytes(site):
     return raw, packed
 
 
-def first_frames(server, loads=5):
+def first_frames(server, cores, loads=5):
     """Milliseconds from navigation to the first drawn frame: fresh profiles (nothing cached),
     then reloads served by the service worker."""
     fresh, cached = [], []
     for _ in range(loads):
-        b = Browser()
+        b = Browser(cores, webgl=True)
         try:
             for target in (fresh, cached):
                 b.open(server.origin)
@@ -48,23 +50,40 @@ def first_frames(server, loads=5):
     return statistics.median(fresh), statistics.median(cached), max(fresh)
 
 
-def per_frame(command, frames, cwd):
-    """Seconds per frame of a bot round, without the start-up: two lengths, the difference."""
-    times = []
-    for n in (frames // 4, frames):
-        best = None
-        for _ in range(3):
-            started = time.perf_counter()
-            subprocess.run(command + ["--headless", "--bot", "--mode", "score_attack", "--seed", "3", "--frames", str(n)],
-                           check=True, capture_output=True, cwd=cwd)
-            took = time.perf_counter() - started
-            best = took if best is None else min(best, took)
-        times.append(best)
+def bot_round(frames):
+    return ["--headless", "--bot", "--mode", "score_attack", "--seed", "3", "--frames", str(frames)]
+
+
+def per_frame(run_for, frames):
+    """Seconds per frame of a bot round, without the start-up: two lengths, the difference, each
+    the best of three."""
+    times = [min(run_for(n) for _ in range(3)) for n in (frames // 4, frames)]
     return (times[1] - times[0]) / (frames - frames // 4)
 
 
-def bot_minute(server):
-    b = Browser()
+def process_run(command, cwd, cores):
+    """A run of the program (the desktop one, or the browser one under node) on one core."""
+    def run_for(frames):
+        started = time.perf_counter()
+        subprocess.run(["taskset", "-c", cores.split(",")[0]] + command + bot_round(frames), check=True,
+                       capture_output=True, cwd=cwd)
+        return time.perf_counter() - started
+    return run_for
+
+
+def page_run(browser, server):
+    """A --headless run inside the page: main()'s time, measured by the page's clock."""
+    def run_for(frames):
+        browser.open(server.origin, bot_round(frames))
+        started, returned = browser.wait_for("main() to return", "return window.Module && Module.boluboMainReturned && "
+                                             "[Module.boluboMainStarted, Module.boluboMainReturned]", 120)
+        return (returned - started) / 1000
+    run_for(1000)  # the browser compiles the program's hot code once, on its first runs
+    return run_for
+
+
+def bot_minute(server, cores):
+    b = Browser(cores, webgl=True)
     try:
         b.open(server.origin, ["--bot", "--bot-skill", "1", "--mode", "score_attack", "--seed", "3", "--frames", "3900"])
         b.exit_code(180)
@@ -78,24 +97,36 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     site, native = (os.path.abspath(a) for a in sys.argv[1:])
+    cores = os.environ.get("BOLUBO_BENCH_CORES", "4,5")
+    os.sched_setaffinity(0, [int(c) for c in cores.split(",")])  # this script and the servers too
     rows = []
     raw, packed = first_visit_bytes(site)
     rows.append(("first visit, bytes (gzip -9)", "%.2f MB (%.2f MB as files)" % (packed / MB, raw / MB), "<= 6 MB", packed <= 6 * MB))
     server = StaticServer(site)
     try:
-        fresh, cached, worst = first_frames(server)
+        fresh, cached, worst = first_frames(server, cores)
         rows.append(("navigation to first frame, first visit (median of 5)", "%.0f ms (worst %.0f)" % (fresh, worst), "<= 1500 ms",
                      fresh <= 1500))
         rows.append(("navigation to first frame, from the offline copy", "%.0f ms" % cached, "", None))
         node = ["node", "--no-experimental-fetch", os.path.join(site, "bolubo.js")]
-        web = per_frame(node, 12000, site)
-        desk = per_frame([os.path.join(native, "src", "app", "bolubo")], 12000, site)
-        rows.append(("game logic per frame, bot round: browser build (node) / desktop", "%.1f us / %.1f us = %.2fx" % (
-            web * 1e6, desk * 1e6, web / desk), "<= 2x", web / desk <= 2))
-        turns = bot_minute(server)
+        desk = per_frame(process_run([os.path.join(native, "src", "app", "bolubo")], site, cores), FRAMES)
+        under_node = per_frame(process_run(node, site, cores), FRAMES)
+        b = Browser(cores, webgl=True)
+        try:
+            in_page = per_frame(page_run(b, server), FRAMES)
+        finally:
+            b.close()
+        for where, web in (("in Chromium", in_page), ("under node", under_node)):
+            rows.append(("game logic per frame, bot round: browser build %s / desktop" % where, "%.1f us / %.1f us = %.2fx" % (
+                web * 1e6, desk * 1e6, web / desk), "<= 2x", web / desk <= 2))
+        turns = bot_minute(server, cores)
         rows.append(("a minute of bot play in the page: longest frame's work", "%.1f ms (%d of %d over 50 ms, mean %.2f ms)" % (
             turns["longest"], turns["over50"], turns["turns"], turns["total"] / max(turns["turns"], 1)), "none over 50 ms",
             turns["over50"] == 0))
+        if turns["slowest"]:
+            worst = turns["slowest"][0]
+            rows.append(("  where the longest went (ms)", "frame %d, %d steps: " % (worst["frame"], worst["steps"]) + ", ".join(
+                "%s %.1f" % (part, worst[part]) for part in ("logic", "draw", "present", "uploads", "files", "before")), "", None))
         rows.append(("the page's first frame's work (start-up)", "%.1f ms" % turns["first"], "", None))
     finally:
         server.close()

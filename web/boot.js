@@ -38,7 +38,33 @@
     }));
   }
 
+  // A page started from the offline copy of an older build asks for a newer one first: when
+  // there is one, its worker installs it whole, takes over and drops the old copy, and the page
+  // starts again on it. Offline, or with nothing newer, the kept build plays at once.
+  // The browser checks for a newer worker on its own too, and that one may take over before the
+  // check below has begun: a take-over since the page started counts as well.
+  const startedBy = "serviceWorker" in navigator ? navigator.serviceWorker.controller : null;
+  let takenOver = false;
+  if (startedBy) navigator.serviceWorker.addEventListener("controllerchange", () => { takenOver = true; });
+  async function newerBuildInstalled() {
+    if (!startedBy) return false;
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (!registration) return false;
+    try {
+      await registration.update();
+    } catch (e) {
+      return takenOver;
+    }
+    const next = registration.installing || registration.waiting;
+    if (!next || takenOver) return takenOver || startedBy.state === "redundant";
+    return new Promise((resolve) => {
+      navigator.serviceWorker.addEventListener("controllerchange", () => resolve(true), {once: true});
+      next.addEventListener("statechange", () => { if (next.state === "redundant") resolve(takenOver); });
+    });
+  }
+
   async function prepare() {
+    const update = newerBuildInstalled().catch(() => false);
     const layout = await (await fetch("atlas.json")).json();
     const all = [];
     for (let i = 0; i < layout.pages; ++i) all.push(decodePage(i, layout.type || "png"));
@@ -46,6 +72,11 @@
     if (settings !== null) {
       FS.writeFile("/settings.toml", settings);
       Module.arguments.unshift("--settings", "/settings.toml");
+    }
+    if (await update) {
+      statusText.textContent = "Updated: starting again";
+      location.reload();
+      return new Promise(() => {});  // this page is going
     }
     await loadFiles();
     await Promise.all(all.slice(0, layout.first));
@@ -72,6 +103,9 @@
     }],
     onFirstFrame: () => statusBox.classList.add("gone"),
     onExit: (code) => { Module.boluboExitCode = code; },
+    // When main() ran and returned: a --headless run's whole time (the benchmark's logic rows).
+    onRuntimeInitialized: () => { Module.boluboMainStarted = performance.now(); },
+    postRun: [() => { Module.boluboMainReturned = performance.now(); }],
     onAbort: (what) => { statusBox.classList.remove("gone"); statusText.textContent = "The game stopped: " + what; },
     boluboShowShareFallback: (text) => {
       const box = document.getElementById("share-fallback");

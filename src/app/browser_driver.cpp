@@ -1,6 +1,8 @@
 // The window of the browser build: the page. Frames come from the browser's animation callback,
-// so Loop hands the run to the page and does not return; when the run ends (a frame limit, a
-// replay's end), the page finishes it as RunGame would after Loop.
+// so Loop hands the run to the page and returns; when the run ends (a frame limit, a replay's
+// end), the page finishes it as RunGame would after Loop.
+#include <memory>
+
 #include "app/window_driver.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -12,30 +14,41 @@
 namespace bolubo::app {
 namespace {
 
+// What the page's callbacks use: it outlives main(), which returns once the page has the run.
+struct PageSession {
+    explicit PageSession(const std::string& filesDir) : files(filesDir), page(files) {}
+    engine::web::PersistentFiles files;
+    engine::web::BrowserPage page;
+};
+
 class BrowserDriver final : public Driver {
 public:
-    explicit BrowserDriver(const std::string& filesDir) : files_(filesDir), page_(files_) {}
+    explicit BrowserDriver(const std::string& filesDir) : session_(std::make_unique<PageSession>(filesDir)) {}
 
-    std::string Open() override { return page_.Open(); }
+    std::string Open() override { return session_->page.Open(); }
 
     void Loop(Run& run) override {
-        page_.Loop([&run](const engine::InputFrame& live, bool draw) { return run.Frame(live, draw); },
-                   [this, &run] {
-                       engine::LogInfo("the run ended after " + std::to_string(engine::Time::frameCount()) + " frames");
-                       const int code = run.Finish();
-                       const int closed = Close();
-                       return code != kExitOk ? code : closed;
-                   });
+        // Kept for as long as the page lives; it ends with the page.
+        PageSession* session = session_.release();
+        session->page.Loop([&run](const engine::InputFrame& live, bool draw) { return run.Frame(live, draw); },
+                           [session, &run] {
+                               engine::LogInfo("the run ended after " + std::to_string(engine::Time::frameCount()) +
+                                               " frames");
+                               const int code = run.Finish();
+                               session->page.Close();
+                               return code;
+                           });
     }
 
+    bool KeepsRunAfterLoop() const override { return true; }
+
     int Close() override {
-        page_.Close();
+        if (session_) session_->page.Close();
         return kExitOk;
     }
 
 private:
-    engine::web::PersistentFiles files_;
-    engine::web::BrowserPage page_;
+    std::unique_ptr<PageSession> session_;
 };
 
 }  // namespace

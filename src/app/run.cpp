@@ -188,7 +188,7 @@ int Run::Finish() {
 
 int RunGame(const LaunchOptions& options, Driver& driver) {
     // On the heap: the browser's driver goes on stepping the run from the page's animation
-    // callback after its Loop has handed this stack frame back to the page.
+    // callback after its Loop has returned.
     auto owned = std::make_unique<Run>(options);
     Run& run = *owned;
     if (auto code = run.Prepare()) return *code;
@@ -198,7 +198,13 @@ int RunGame(const LaunchOptions& options, Driver& driver) {
         driver.Close();
         return kExitDriverFailed;
     }
-    if (!run.Start(driver)) driver.Loop(run);
+    if (!run.Start(driver)) {
+        driver.Loop(run);
+        if (driver.KeepsRunAfterLoop()) {
+            owned.release();  // the driver's to finish
+            return kExitOk;
+        }
+    }
     const int code = run.Finish();
     const int driverCode = driver.Close();
     return code != kExitOk ? code : driverCode;

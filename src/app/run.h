@@ -28,6 +28,9 @@ public:
     // Calls run.Frame(live, draw) until it returns false: the driver paces the frames, says which
     // are drawn and passes the player's input of each (an idle frame where there is no player).
     virtual void Loop(Run& run) = 0;
+    // True when Loop only hands the run to the host's event loop and returns (the page's
+    // animation callback): the run lives on after RunGame returns and the driver finishes it.
+    virtual bool KeepsRunAfterLoop() const { return false; }
     // After the engine has shut down. Returns 0, or 1 when the driver failed along the way (a
     // screenshot that could not be written).
     virtual int Close() = 0;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/internal/physics.h"
+
 namespace engine {
 
 SceneState& Scenes() {
@@ -111,6 +113,10 @@ void LoadNow(const std::string& name, LoadSceneMode mode) {
             for (auto& o : sc->objects()) CallOnDestroy(*o);
         s.loaded.clear();
         s.active = nullptr;
+        // Box2D recycles the ids of gone bodies, and the order it finds a step's contacts in
+        // follows them: a fresh world for every scene makes that order the scene's own, not the
+        // one of the scenes before (a round reached from the title and one replayed alone).
+        ResetPhysics();
     }
     auto scene = std::make_unique<Scene>(name);
     Scene* raw = scene.get();

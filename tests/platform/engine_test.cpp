@@ -340,6 +340,52 @@ TEST_F(EngineTest, APoseReadLaterIsThatOfTheLastStepOrStateChangeBeforeIt) {
     EXPECT_EQ(anim->pose().frame, "bright");
 }
 
+namespace {
+struct EnterLog : Component {
+    std::vector<std::string>* log = nullptr;
+    explicit EnterLog(std::vector<std::string>* l) : log(l) {}
+    void OnTriggerEnter2D(Collider2D& other) override { log->push_back(gameObject().name() + ">" + other.gameObject().name()); }
+};
+}  // namespace
+
+// Contacts that begin in one step of a scene are reported in an order that does not depend on the
+// bodies earlier scenes had (the menus before a round, or none in the replay worker).
+TEST_F(EngineTest, ContactsOfOneStepComeInTheSameOrderWhateverEarlierScenesHeld) {
+    std::vector<std::string> reference;
+    for (int earlier : {0, 1, 2, 3, 4, 5, 7, 10, 16}) {
+        std::vector<GameObject*> gone;
+        for (int i = 0; i < earlier; ++i) {
+            GameObject* g = GameObject::Create("earlier");
+            g->transform().SetPosition({static_cast<float>(i % 5) * 3.0f - 7.0f, 4.0f + static_cast<float>(i / 5) * 3.0f, 0});
+            g->AddComponent<CircleCollider2D>(0.4f)->isTrigger = true;
+            gone.push_back(g);
+        }
+        backend.Step();
+        for (size_t i = 0; i < gone.size(); ++i) Destroy(gone[(i * 7) % gone.size()]);
+        backend.Step();
+        SceneManager::LoadScene("B");
+        backend.Step();
+        std::vector<std::string> log;
+        std::vector<GameObject*> round;
+        for (int i = 0; i < 4; ++i) {
+            GameObject* g = GameObject::Create("p" + std::to_string(i));
+            g->transform().SetPosition({static_cast<float>(i) * 2.0f - 3.0f, -3.0f, 0});
+            g->AddComponent<CircleCollider2D>(0.4f)->isTrigger = true;
+            g->AddComponent<Rigidbody2D>()->SetBodyType(BodyType::Dynamic);
+            g->AddComponent<EnterLog>(&log);
+            round.push_back(g);
+        }
+        backend.Step();
+        for (GameObject* g : round) g->transform().SetPosition({0, 0, 0});  // all meet in one step
+        backend.Step();
+        if (reference.empty()) reference = log;
+        EXPECT_EQ(log, reference) << earlier << " bodies before";
+        for (GameObject* g : round) Destroy(g);
+        backend.Step();
+    }
+    EXPECT_FALSE(reference.empty());
+}
+
 TEST_F(EngineTest, DynamicTriggerMovingIntoStaticReportsOneContact) {
     auto* still = GameObject::Create("still");
     still->transform().SetPosition({0, 3, 0});

@@ -14,9 +14,9 @@ import time
 import urllib.parse
 import urllib.request
 import zlib
-from functools import partial
 
 from selenium import webdriver
+from selenium.common.exceptions import JavascriptException
 from selenium.webdriver.chrome.service import Service
 
 # The page in CSS pixels: a phone held upright.
@@ -49,10 +49,15 @@ class StaticServer:
     def __init__(self, site):
         handler = type("Handler", (QuietHandler,), {})
         self.handler = handler
-        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), partial(handler, directory=site))
+        self.site = site
+        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), lambda *a: handler(*a, directory=self.site))
         self.httpd.daemon_threads = True
         self.origin = "http://127.0.0.1:%d" % self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def serve(self, site):
+        """From now on the files of another build, at the same address."""
+        self.site = site
 
     def set_settings(self, text):
         self.handler.settings = text
@@ -100,14 +105,27 @@ def find_program(*names):
     raise RuntimeError("none of %s is on the PATH (install chromium and chromium-driver)" % ", ".join(names))
 
 
+def pin_process_tree(pid, cores):
+    """Keeps a process, its threads and its descendants (Chromium's zygote included, so the
+    renderers it forks later) on the given cores: for measurements on reserved cores."""
+    children = subprocess.run(["ps", "-o", "pid=", "--ppid", str(pid)], capture_output=True, text=True).stdout.split()
+    subprocess.run(["taskset", "-a", "-p", "-c", cores, str(pid)], check=True, capture_output=True)
+    for child in children:
+        pin_process_tree(int(child), cores)
+
+
 class Browser:
     """Headless Chromium with a fresh profile; touches go in through the DevTools protocol."""
 
-    def __init__(self):
+    def __init__(self, cores=None, webgl=False):
         self.profile = tempfile.mkdtemp(prefix="bolubo-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = find_program("chromium", "chromium-browser")
-        for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+        # Without a GPU, WebGL here is SwiftShader, whose worker threads pin themselves to the
+        # machine's first cores whatever cores Chromium was given; the tests draw with the
+        # page's software renderer instead. The benchmark keeps WebGL, its threads held on its cores.
+        flags = [] if webgl else ["--disable-software-rasterizer"]
+        for flag in flags + ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
                      "--window-size=%d,%d" % (PAGE_WIDTH, PAGE_HEIGHT), "--autoplay-policy=no-user-gesture-required"]:
             options.add_argument(flag)
@@ -115,10 +133,30 @@ class Browser:
             options.add_argument("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service(find_program("chromedriver")), options=options)
+        self.pinning = None
+        if cores:
+            self.pinning = threading.Event()
+            threading.Thread(target=self.hold_on_cores, args=(cores,), daemon=True).start()
         self.driver.set_script_timeout(60)
         self.cdp("Emulation.setDeviceMetricsOverride", width=PAGE_WIDTH, height=PAGE_HEIGHT,
                  deviceScaleFactor=PIXEL_RATIO, mobile=True)
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def hold_on_cores(self, cores):
+        """Pins the browser's processes and threads to `cores` now and again every quarter of a
+        second, catching threads that set their own affinity."""
+        pid = self.driver.service.process.pid
+        while not self.pinning.is_set():
+            try:
+                pin_process_tree(pid, cores)
+            except subprocess.CalledProcessError:
+                pass  # a process that ended in between
+            self.pinning.wait(0.25)
+
+    def before_scripts(self, script):
+        """Runs `script` in every page this browser loads from now on, before the page's own
+        (stand-ins for the browser's device APIs that record their calls)."""
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=script)
 
     def cdp(self, method, **params):
         return self.driver.execute_cdp_cmd(method, params)
@@ -133,7 +171,10 @@ class Browser:
     def wait_for(self, what, script, timeout=30.0, *args):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            value = self.js(script, *args)
+            try:
+                value = self.js(script, *args)
+            except JavascriptException:  # the page went away under the script (a reload)
+                value = None
             if value:
                 return value
             time.sleep(0.05)
@@ -236,6 +277,8 @@ class Browser:
         return data
 
     def close(self):
+        if self.pinning:
+            self.pinning.set()
         try:
             self.driver.quit()
         finally:

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """The browser build in headless Chromium: it boots to the title, touches play a round, the round
 is drawn, saves survive a reload and move to the desktop unchanged, the score screen shows the
-local service's board, and a round recorded in the page replays natively to the same summary.
+local service's board, a round recorded in the page replays natively to the same summary, a new
+build replaces the kept one, and the page's vibration, sharing and links reach the browser's APIs.
 
 usage: web_suite.py SITE_DIR NATIVE_BUILD_DIR OUT_DIR [unittest arguments]"""
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -14,6 +17,44 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import PAGE_HEIGHT, PAGE_WIDTH, PIXEL_RATIO, Browser, LeaderboardService, StaticServer, read_png  # noqa: E402
+
+# Stand-ins for the browser's device APIs, run before the page's scripts: each records its calls
+# in window.boluboCalls[name].
+RECORDER = """
+    window.boluboCalls = {};
+    const record = (name, value) => { (window.boluboCalls[name] = window.boluboCalls[name] || []).push(value); };
+"""
+WITH_VIBRATOR = RECORDER + """
+    Object.defineProperty(navigator, "vibrate", {configurable: true, value: (pattern) => { record("vibrate", pattern); return true; }});
+"""
+WITHOUT_VIBRATOR = RECORDER + "delete Navigator.prototype.vibrate;"
+SHARE_FILE_READER = """
+    const describe = (file) => file.arrayBuffer().then((b) => ({name: file.name, type: file.type,
+                                                                head: Array.from(new Uint8Array(b.slice(0, 8)))}));
+"""
+WITH_SHARE_SHEET = RECORDER + SHARE_FILE_READER + """
+    navigator.canShare = () => true;
+    navigator.share = (data) => Promise.all((data.files || []).map(describe)).then((files) => {
+        record("share", {title: data.title, text: data.text, files: files});
+    });
+"""
+WITHOUT_SHARE_SHEET = RECORDER + SHARE_FILE_READER + """
+    delete Navigator.prototype.share;
+    delete Navigator.prototype.canShare;
+    Object.defineProperty(navigator, "clipboard", {configurable: true, value: {writeText: (text) => {
+        record("clipboard", text);
+        return Promise.resolve();
+    }}});
+    HTMLAnchorElement.prototype.click = function () {
+        const link = this;
+        fetch(link.href).then((r) => r.blob()).then((blob) => describe(new File([blob], link.download, {type: blob.type})))
+            .then((file) => record("download", file));
+    };
+"""
+WINDOW_OPEN = RECORDER + """
+    window.open = (url, target, features) => { record("open", {url: url, target: target, features: features}); return null; };
+"""
+PNG_SIGNATURE = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]
 
 SITE, NATIVE, OUT = None, None, None
 server = service = None
@@ -47,9 +88,12 @@ class BrowserCase(unittest.TestCase):
     def tearDown(self):
         self.browser.close()
 
-    def start(self, *args):
-        self.browser.open(server.origin, args)
+    def start(self, *args, on=None):
+        self.browser.open((on or server).origin, args)
         self.browser.wait_for("the first frame", "return window.Module && Module.boluboFirstFrame", 30)
+
+    def calls(self, name):
+        return self.browser.js("return (window.boluboCalls || {})[arguments[0]] || []", name)
 
     def to_title(self):
         return self.browser.wait_for_scene("03_Title", 30)
@@ -179,6 +223,131 @@ class Board(BrowserCase):
         self.browser.wait_for_scene("05_MyScore")
         self.browser.wait_for("the rival on the board",
                               "return UTF8ToString(Module._bolubo_page_probe()).includes('WEB RIVAL')", 20)
+
+
+def build_variant(mark):
+    """A copy of the build whose page script differs by one line (it names itself), under its own
+    build name in the service worker, as a new run of the build script would give it."""
+    copy = os.path.join(workdir, "build-" + mark)
+    shutil.copytree(SITE, copy)
+    with open(os.path.join(copy, "boot.js"), "a") as f:
+        f.write('\nwindow.boluboTestBuild = "%s";\n' % mark)
+    path = os.path.join(copy, "sw.js")
+    with open(path) as f:
+        worker = f.read()
+    worker, count = re.subn(r'const BUILD = "[^"]*";', 'const BUILD = "test-%s";' % mark, worker)
+    assert count == 1, "sw.js names no build"
+    with open(path, "w") as f:
+        f.write(worker)
+    return copy
+
+
+class Update(BrowserCase):
+    def test_a_new_build_replaces_the_kept_one_on_the_next_visit(self):
+        own = StaticServer(build_variant("A"))
+        try:
+            kept = """return navigator.serviceWorker.controller && caches.keys().then((keys) =>
+                          window.boluboTestBuild === arguments[0] && keys.length === 1 && keys[0] === "bolubo-test-" + arguments[0]);"""
+            self.start(on=own)
+            self.browser.wait_for("build A kept and in control", kept, 30, "A")
+            own.serve(build_variant("B"))
+            self.start(on=own)
+            self.browser.wait_for("build B running, kept alone", kept, 60, "B")
+            self.browser.wait_for("the first frame of build B", "return Module.boluboFirstFrame", 30)
+            self.to_title()
+            kept_script = self.browser.js("""return caches.open("bolubo-test-B").then((c) => c.match("boot.js")).then((r) => r.text());""")
+            self.assertIn('window.boluboTestBuild = "B"', kept_script)
+        finally:
+            own.close()
+
+
+class Vibration(BrowserCase):
+    ROUND = ("--bot", "--bot-skill", 1, "--mode", "score_attack", "--seed", 1, "--frames", 1200)
+
+    def test_the_round_buzzes_through_the_vibration_api_and_plays_the_same_without_one(self):
+        # Durations (ms) the game buzzes for: a set-off block's tap, chains of 3, 6 and 9, a blast.
+        durations = {50, 100, 300, 800}
+        summaries = {}
+        for case, stub in (("with a vibrator", WITH_VIBRATOR), ("without one", WITHOUT_VIBRATOR)):
+            with self.subTest(case):
+                self.browser.before_scripts(stub)
+                self.start(*self.ROUND)
+                self.assertEqual(self.browser.exit_code(60), "0")
+                summaries[case] = self.browser.summary()
+                calls = self.calls("vibrate")
+                if stub is WITH_VIBRATOR:
+                    self.assertGreaterEqual(summaries[case]["longest_chain"], 3, "the round has no chain to feel")
+                    self.assertIn(100, calls, "no chain's buzz reached the page: %s" % calls)
+                    self.assertLessEqual(set(calls), durations, calls)
+                else:
+                    self.assertEqual(calls, [])
+                self.browser.close()
+                self.browser = Browser()
+        self.assertEqual(summaries["with a vibrator"], summaries["without one"])
+
+
+class Sharing(BrowserCase):
+    # The last level left alone: the field comes down within seconds, and the pop-up's message
+    # names the level (the 200th, the god's).
+    ROUND = ("--mode", "normal", "--level", 199, "--scene", "07_Main", "--seed", 2, "--language", "en")
+
+    def share_from_the_game_over_pop_up(self, stub):
+        self.browser.before_scripts(stub)
+        self.start(*self.ROUND)
+        self.browser.wait_for_button("ShareButton", 60)
+        self.browser.tap_button("ShareButton")
+
+    def test_the_result_goes_to_the_share_sheet_with_its_picture(self):
+        self.share_from_the_game_over_pop_up(WITH_SHARE_SHEET)
+        shared = self.browser.wait_for("the share sheet", "return (window.boluboCalls.share || [])[0]", 20)
+        self.assertIn("level 200 ", shared["text"])
+        self.assertTrue(shared["title"], shared)
+        self.assertEqual([(f["type"], f["head"]) for f in shared["files"]], [("image/png", PNG_SIGNATURE)])
+        time.sleep(1)
+        self.assertEqual(len(self.calls("share")), 1, "one tap, one share")
+
+    def test_without_a_share_sheet_the_text_is_copied_the_picture_saved_and_the_player_told(self):
+        self.share_from_the_game_over_pop_up(WITHOUT_SHARE_SHEET)
+        copied = self.browser.wait_for("the copied text", "return (window.boluboCalls.clipboard || [])[0]", 20)
+        self.assertIn("level 200 ", copied)
+        saved = self.browser.wait_for("the saved picture", "return (window.boluboCalls.download || [])[0]", 20)
+        self.assertEqual((saved["name"], saved["type"], saved["head"]), ("bolubo.png", "image/png", PNG_SIGNATURE))
+        note = self.browser.js("const n = document.getElementById('share-fallback'); "
+                               "return getComputedStyle(n).display !== 'none' ? n.textContent : null;")
+        self.assertTrue(note and copied in note, "the player was not told: %r" % note)
+
+
+class Links(BrowserCase):
+    SETTINGS = '[legal]\nterms_url = "https://example.com/terms"\nprivacy_policy_url = "javascript:alert(1)"\n' \
+               'trade_law_url = "file:///etc/passwd"\n'
+
+    def test_links_open_in_a_new_tab_and_other_schemes_are_refused(self):
+        own = StaticServer(SITE)
+        own.set_settings(self.SETTINGS)
+        try:
+            for button, url, opens in (("LegalButton", "https://example.com/terms", True),
+                                       ("PrivacyPolicyButton", "javascript:alert(1)", False),
+                                       ("TradeLawButton", "file:///etc/passwd", False)):
+                with self.subTest(button):
+                    self.browser.before_scripts(WINDOW_OPEN)
+                    self.start(on=own)
+                    self.to_title()
+                    self.browser.tap_button("OptionButton")
+                    self.browser.wait_for_scene("06_Option")
+                    self.browser.tap_button(button)
+                    if opens:
+                        opened = self.browser.wait_for("the new tab", "return (window.boluboCalls.open || [])[0]", 10)
+                        self.assertEqual((opened["url"], opened["target"]), (url, "_blank"))
+                        self.assertIn("noopener", opened["features"])
+                    else:
+                        # The player is told the page could not be opened, naming it.
+                        self.browser.wait_for("the refusal's message", "return UTF8ToString(Module._bolubo_page_probe()).includes(arguments[0])",
+                                              10, url)
+                        self.assertEqual(self.calls("open"), [])
+                    self.browser.close()
+                    self.browser = Browser()
+        finally:
+            own.close()
 
 
 if __name__ == "__main__":

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/assets/art_names.h"
 #include "platform/assets/catalogue.h"
 #include "platform/sdl/art/painter.h"
+#include "platform/sdl/png_file.h"
 #include "platform/text.h"
 
 namespace {
@@ -135,5 +138,29 @@ TEST(Lettering, LongWordsShrinkIntoTheirPlace) {
         EXPECT_LE(box.right - box.left + 1, entry.width * 0.94 * 0.86 + 4) << text;
         EXPECT_GT(box.left, 0) << text;
         EXPECT_LT(box.right, entry.width - 1) << text;
+    }
+}
+
+// Words in Japanese script get a face that has their characters: two different characters must
+// not come out as the same empty box.
+TEST(Lettering, JapaneseCharactersAreDrawnNotBoxes) {
+    SpriteEntry entry = EntryNamed(engine::art::kGameOverBanner);
+    entry.words.clear();
+    auto paint = [&](const char* text) {
+        entry.text = text;
+        return engine::sdl::art::Paint(entry, 0.5, Language::Japanese);
+    };
+    const struct {
+        const char* a;
+        const char* b;
+    } pairs[] = {{"あ", "漢"}, {"ゲーム", "オーバー"}, {"レベル１", "ステージ"}};
+    for (const auto& p : pairs) EXPECT_FALSE(Difference(paint(p.a), paint(p.b)).empty()) << p.a << " / " << p.b;
+    if (const char* dir = std::getenv("BOLUBO_SHOT_DIR")) {  // to look the face over
+        std::filesystem::create_directories(dir);
+        const Picture p = paint("ゲームオーバー");
+        std::string error;
+        EXPECT_TRUE(engine::sdl::WritePng((std::filesystem::path(dir) / "lettering_japanese.png").string(), p.pixels.data(),
+                                          p.width, p.height, p.width * 4, error))
+            << error;
     }
 }

@@ -151,4 +151,32 @@ TEST(TransformCache, StaysInBudgetDropsWhatGoesUnusedAndLeavesTheRendererAsItWas
     EXPECT_EQ(cache.bytes(), 0u);
 }
 
+TEST(TransformCache, ANewPoseOverBudgetTakesThePlaceOfPosesNotDrawnThisFrame) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    const size_t pose = 150 * 150 * 4;
+    TransformCache cache(r.renderer, pose * 3);
+    Sprite sprite(r.renderer, 100, 100);
+    auto upright = [&](int size) { return TransformCache::Pose{sprite.s.texture, size, size, 0, false, false}; };
+    // The last screen's poses.
+    ASSERT_NE(cache.Get(sprite.s, upright(150)), nullptr);
+    ASSERT_NE(cache.Get(sprite.s, upright(149)), nullptr);
+    cache.EndFrame();
+    // The next screen draws one of them again and makes two of its own: the other old one makes
+    // room at once, not only when the frame ends.
+    const TransformCache::Made* kept = cache.Get(sprite.s, upright(150));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(cache.Get(sprite.s, upright(148)), nullptr);
+    ASSERT_NE(cache.Get(sprite.s, upright(147)), nullptr);
+    EXPECT_LE(cache.bytes(), pose * 3);
+    EXPECT_EQ(cache.size(), 3u);
+    // What this frame has drawn stays even when nothing else can go; the frame's end then keeps
+    // the budget.
+    ASSERT_NE(cache.Get(sprite.s, upright(146)), nullptr);
+    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(cache.Get(sprite.s, upright(150)), kept) << "a pose drawn this frame is not made again";
+    cache.EndFrame();
+    EXPECT_LE(cache.bytes(), pose * 3);
+}
+
 }  // namespace

@@ -128,6 +128,8 @@ const TransformCache::Made* TransformCache::Get(const SpriteTexture& sprite, con
         if (!steady) return nullptr;
         asked_.erase(seen);
     }
+    // Room first: a scene's new poses replace the last scene's instead of piling up on them.
+    if (bytes_ + cost > budget_) Drop(budget_ - std::min(budget_, cost), frame_, frame_);
     Made made;
     if (!Make(sprite, pose, made)) return nullptr;
     bytes_ += static_cast<size_t>(made.width) * made.height * 4;
@@ -140,16 +142,23 @@ void TransformCache::EndFrame() {
         ++frame_;
         return;
     }
+    Drop(budget_, frame_ > kUnusedFrames ? frame_ - kUnusedFrames : 0, frame_ + 1);
+    ++frame_;
+}
+
+// Oldest first, drops poses last drawn before frame `usedSince`, and then more while they take
+// more than `bytes`; a pose drawn in frame `keptFrom` or later stays.
+void TransformCache::Drop(size_t bytes, unsigned long long usedSince, unsigned long long keptFrom) {
     std::vector<std::map<Pose, Made>::iterator> byAge;
-    for (auto it = made_.begin(); it != made_.end(); ++it) byAge.push_back(it);
+    for (auto it = made_.begin(); it != made_.end(); ++it)
+        if (it->second.lastUsed < keptFrom) byAge.push_back(it);
     std::sort(byAge.begin(), byAge.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
     for (auto it : byAge) {
-        if (bytes_ <= budget_ && it->second.lastUsed + kUnusedFrames >= frame_) break;
+        if (bytes_ <= bytes && it->second.lastUsed >= usedSince) break;
         bytes_ -= static_cast<size_t>(it->second.width) * it->second.height * 4;
         SDL_DestroyTexture(it->second.texture);
         made_.erase(it);
     }
-    ++frame_;
 }
 
 void TransformCache::Forget(SDL_Texture* source) {

@@ -48,6 +48,7 @@ public:
 
 private:
     bool Make(const SpriteTexture& sprite, const Pose& pose, Made& out);
+    void Drop(size_t bytes, unsigned long long usedSince, unsigned long long keptFrom);
 
     SDL_Renderer* renderer_;
     size_t budget_;

@@ -35,6 +35,8 @@ EM_JS(unsigned char*, bolubo_js_take_page, (int page, int* width, int* height), 
 namespace engine::sdl {
 namespace {
 
+constexpr double kAdoptBudgetMs = 3;
+
 struct Page {
     unsigned char* pixels = nullptr;  // RGBA, rows from the top
     int width = 0, height = 0;
@@ -220,10 +222,12 @@ const SpriteTexture* TextureStore::Find(std::string_view name) {
     return &named.view;
 }
 
-// Takes up to `limit` sprites of decoded pages into textures, and lets a page's pixels go once
-// all of its sprites are in.
+// Takes up to `limit` sprites of decoded pages into textures, and no more once kAdoptBudgetMs
+// have gone by (a large sprite's upload takes several), so that the turn stays short; lets a
+// page's pixels go once all of its sprites are in.
 void TextureStore::AdoptPainted(int limit) {
-    for (; adoptFrom_ < order_.size() && limit > 0; ++adoptFrom_) {
+    const double began = emscripten_get_now();
+    for (; adoptFrom_ < order_.size() && limit > 0 && emscripten_get_now() - began < kAdoptBudgetMs; ++adoptFrom_) {
         Slot& slot = *slots_[order_[adoptFrom_]];
         if (slot.state.load() == kTaken) continue;
         if (!Ready(slot)) return;  // its page is still being decoded

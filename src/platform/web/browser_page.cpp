@@ -45,14 +45,26 @@ extern "C" void bolubo_js_require_helpers();
 // How long each turn's work took (events, the game's steps, drawing), for the benchmark's
 // longest-frame row and anyone profiling a phone: Module.boluboTurns.
 // The first turn (the first screen's textures) is kept apart: start-up has its own measure.
-EM_JS(void, bolubo_js_turn_took, (double ms, int steps), {
-    if (!Module.boluboTurns) { Module.boluboTurns = {first: ms, turns: 0, steps: 0, over50: 0, longest: 0, total: 0}; return; }
+// Turn times for the benchmark (Module.boluboTurns): counts, and the slowest turns with where
+// their time went (ms): before the steps, the steps' logic and drawing, presenting, texture
+// uploads, the files' write-back.
+EM_JS(void, bolubo_js_turn_took, (double ms, int steps, int frame, const double* parts), {
+    const names = ["before", "logic", "draw", "present", "uploads", "files"];
+    const split = {frame: frame, ms: ms, steps: steps};
+    names.forEach((name, i) => { split[name] = HEAPF64[(parts >> 3) + i]; });
+    if (!Module.boluboTurns) {
+        Module.boluboTurns = {first: ms, firstSplit: split, turns: 0, steps: 0, over50: 0, longest: 0, total: 0, slowest: []};
+        return;
+    }
     const t = Module.boluboTurns;
     t.turns++;
     t.steps += steps;
     t.total += ms;
     if (ms > 50) t.over50++;
     if (ms > t.longest) t.longest = ms;
+    t.slowest.push(split);
+    t.slowest.sort((a, b) => b.ms - a.ms);
+    if (t.slowest.length > 5) t.slowest.pop();
 });
 
 namespace engine::web {
@@ -85,6 +97,7 @@ struct BrowserPage::State {
     bool visible = true;
     bool firstFrame = true;
     double last = 0;  // ms
+    double drawing = 0;  // ms spent in the render hook during this turn
     double backlog = 0;  // seconds
     const StepFunction* step = nullptr;  // the step of the turn in progress, or of the last one
     std::deque<SDL_Event> events;        // polled, not yet handed to a step
@@ -201,8 +214,10 @@ std::string BrowserPage::Open() {
     SetShareSheet(s.share.get());
     assets::RegisterCatalogue();
     Runtime::SetRenderHook([this] {
+        const double began = emscripten_get_now();
         SDL_SetRenderTarget(s_->renderer, nullptr);
         s_->frames->Draw();
+        s_->drawing += emscripten_get_now() - began;
     });
 
     g_page = this;
@@ -233,6 +248,8 @@ bool BrowserPage::Turn(const StepFunction& step) {
     if (s.firstFrame) steps = std::max(steps, 1);
     s.backlog = std::max(0.0, s.backlog - steps * static_cast<double>(Time::kStep));
 
+    const double stepping = emscripten_get_now();
+    s.drawing = 0;
     bool drew = false;
     for (int i = 0; i < steps && running; ++i) {
         if (i > 0) s.FeedStep();
@@ -242,6 +259,7 @@ bool BrowserPage::Turn(const StepFunction& step) {
         running = step(f, draw);
         drew = drew || draw;
     }
+    const double presenting = emscripten_get_now();
     if (drew) {
         SDL_RenderPresent(s.renderer);
         if (s.firstFrame) {
@@ -249,9 +267,14 @@ bool BrowserPage::Turn(const StepFunction& step) {
             bolubo_js_first_frame();
         }
     }
+    const double uploading = emscripten_get_now();
     s.textures->AdoptPainted(kUploadsPerTurn);
+    const double writing = emscripten_get_now();
     s.files.WriteBackIfChanged();
-    bolubo_js_turn_took(emscripten_get_now() - began, steps);
+    const double ended = emscripten_get_now();
+    const double parts[] = {stepping - began, presenting - stepping - s.drawing, s.drawing, uploading - presenting,
+                            writing - uploading, ended - writing};
+    bolubo_js_turn_took(ended - began, steps, static_cast<int>(Time::frameCount()), parts);
     return running;
 }
 
@@ -266,7 +289,7 @@ void BrowserPage::Loop(StepFunction step, std::function<int()> ended) {
             const int code = page->s_->loopEnded ? page->s_->loopEnded() : 0;
             EM_ASM({ if (Module.onExit) Module.onExit($0); }, code);
         },
-        this, 0, true);
+        this, 0, false);
 }
 
 void BrowserPage::Close() {

@@ -30,8 +30,9 @@ public:
     bool Turn(const StepFunction& step);
     // Gives the page's animation callback to the run: one Turn each, until `step` says the run
     // is over; then `ended` runs once and its exit code goes to the page's script
-    // (Module.onExit). Does not return: the stack below is handed back to the page, which calls
-    // in from then on, so what the callbacks use must not live on it.
+    // (Module.onExit). Returns at once, without unwinding the caller's stack (with WebAssembly's
+    // own exceptions an unwind runs every destructor on the way out): what the callbacks use must
+    // outlive the caller.
     void Loop(StepFunction step, std::function<int()> ended);
     // Writes the files back and gives the services' slots up.
     void Close();

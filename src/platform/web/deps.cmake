@@ -49,9 +49,11 @@ target_link_libraries(bolubo_web_sdl2_ttf INTERFACE bolubo_web_freetype bolubo_w
 target_link_libraries(bolubo_web_sdl2_mixer INTERFACE bolubo_web_sdl2)
 target_link_libraries(bolubo_web_sdl2_image INTERFACE bolubo_web_sdl2)
 
-# The game throws and catches (save file, settings): emscripten's exception support is opt-in.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The game throws and catches (save file, settings). WebAssembly's own exceptions: with
+# emscripten's JavaScript ones every call that may throw goes out through a JavaScript wrapper,
+# which made the game's logic three times slower than the desktop's.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # Coroutines hand over to one another with tail calls (every current browser has them).
 add_compile_options(-mtail-call)
 # The compiler warns that it finds them under std::experimental: that is the point of compat/.

@@ -61,10 +61,11 @@ target_link_options(bolubo_synth_worker PRIVATE -sBUILD_AS_WORKER=1 -sENVIRONMEN
 set_target_properties(bolubo_synth_worker PROPERTIES OUTPUT_NAME synth SUFFIX .js)
 
 # How the program is linked for the page: the assets the page preloads into /assets, the
-# browser's file store, the exports the page's script calls.
+# browser's file store, the exports the page's script calls. The memory starts large enough for
+# a round with the atlas pages in flight: growing it in play copies the whole heap in one frame.
 set(BOLUBO_WEB_ASSETS "" CACHE PATH "Folder of the files preloaded into /assets (atlas index, font, share backdrop)")
 add_library(bolubo_web_page INTERFACE)
-target_link_options(bolubo_web_page INTERFACE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+target_link_options(bolubo_web_page INTERFACE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
   --js-library ${bolubo_web}/library.js)
 if(BOLUBO_WEB_ASSETS)

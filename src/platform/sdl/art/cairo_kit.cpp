@@ -128,10 +128,21 @@ void Glow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double alpha)
     cairo_pattern_destroy(p);
 }
 
+namespace {
+
+// The display face has Latin letters only; words in Japanese script (kana, kanji, full-width
+// forms, all from U+3000 on: lead bytes E3 and up) take the game's Japanese face.
+const char* FaceFor(const std::string& text) {
+    const bool japanese = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
+    return japanese ? "IPAPGothic" : "DejaVu Sans";
+}
+
+}  // namespace
+
 double DrawLettering(cairo_t* cr, const std::string& text, double cx, double cy, double size, double maxWidth,
                      const Lettering& style) {
     cairo_save(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_select_font_face(cr, FaceFor(text), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);

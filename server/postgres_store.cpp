@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 
+#include "commit_queue.h"
 #include "device_records.h"
 #include "rank_index.h"
 
@@ -345,48 +346,18 @@ class GroupCommit {
 public:
     using Work = std::function<void(Connection&)>;
 
-    GroupCommit(Pool& pool, std::chrono::milliseconds queueWait) : pool_(pool), queueWait_(queueWait) {}
+    GroupCommit(Pool& pool, std::chrono::milliseconds queueWait)
+        : pool_(pool), queue_([this](const Queue::Batch& batch) { Execute(batch); }, kMaxBatch, queueWait,
+                              "postgresql: the writer is stalled (a commit takes too long)") {}
 
     // Rethrows what the work threw, or the commit's failure; either way none of the work's
     // changes remain. Throws StoreError, having run nothing, when the writer did not take the
     // work within the queue wait.
-    void Run(const Work& work) {
-        Job job{&work, nullptr, false};
-        const auto deadline = SteadyClock::now() + queueWait_;
-        std::unique_lock lock(mutex_);
-        waiting_.push_back(&job);
-        while (!job.done) {
-            if (writing_) {
-                if (finished_.wait_until(lock, deadline) == std::cv_status::timeout) {
-                    // Still queued: nobody holds the work yet, so it can be withdrawn untouched.
-                    auto queued = std::find(waiting_.begin(), waiting_.end(), &job);
-                    if (queued != waiting_.end()) {
-                        waiting_.erase(queued);
-                        throw StoreError("postgresql: the writer is stalled (a commit takes too long)");
-                    }
-                }
-                continue;
-            }
-            writing_ = true;
-            const size_t take = std::min(waiting_.size(), kMaxBatch);
-            std::vector<Job*> batch(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(take));
-            waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(take));
-            lock.unlock();
-            Execute(batch);
-            lock.lock();
-            for (Job* j : batch) j->done = true;
-            writing_ = false;
-            finished_.notify_all();
-        }
-        if (job.error) std::rethrow_exception(job.error);
-    }
+    void Run(const Work& work) { queue_.Run(work); }
 
 private:
-    struct Job {
-        const Work* work;
-        std::exception_ptr error;
-        bool done = false;
-    };
+    using Queue = CommitQueue<Connection>;
+    using Job = Queue::Job;
 
     static void FailAll(const std::vector<Job*>& batch, const std::exception_ptr& failure) {
         for (Job* j : batch)
@@ -457,11 +428,7 @@ private:
     static constexpr size_t kMaxBatch = 256;
 
     Pool& pool_;
-    const std::chrono::milliseconds queueWait_;
-    std::mutex mutex_;
-    std::condition_variable finished_;
-    std::vector<Job*> waiting_;
-    bool writing_ = false;
+    Queue queue_;
 };
 
 // SqlRunner on the pool: ?N parameters become $N, values go as text.

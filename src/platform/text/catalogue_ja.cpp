@@ -122,6 +122,8 @@ SDL2 / SDL2_mixer / SDL2_ttf / SDL2_image : zlib
 cairo : LGPL 2.1 または MPL 1.1
 pixman : MIT
 FreeType : FreeType License
+HarfBuzz : MIT
+libpng : libpng License
 fontconfig : MIT
 IPAゴシック : IPA Font License v1.0
 Box2D : MIT

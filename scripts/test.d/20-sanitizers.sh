@@ -17,7 +17,7 @@ status=0
 # The service's end-to-end tests that play a dozen whole rounds through the game are left to the
 # main run; here the replay worker is checked by the golden rounds.
 run_ctest "$name" "$dir" -j "$(nproc)" --timeout 900 \
-    -E '^(soak|soak_long|bot_reaches_level_10|server_verified_upload|server_board_page)$' || status=1
+    -E '^(soak|soak_long|bot_reaches_level_10|server_verified_upload|server_rounds_from_title|server_board_page)$' || status=1
 if "$root/tests/e2e/soak.sh" "$dir/src/app/bolubo" 4 2000; then
     tally "$name-soak" 1 0 0
 else

@@ -48,6 +48,7 @@ check "package holds the game, its settings, entry, icons, metadata and manual" 
         ./usr/share/icons/hicolor/16x16/apps/bolubo.png ./usr/share/icons/hicolor/48x48/apps/bolubo.png \
         ./usr/share/icons/hicolor/256x256/apps/bolubo.png ./usr/share/icons/hicolor/512x512/apps/bolubo.png; do
         grep -qx \"\$f\" '$dir/contents.txt' || { echo \"missing \$f\"; exit 1; }; done"
+check "package holds the leaderboard's network module" grep -q '^\./usr/lib/.*bolubo/libbolubo_http\.so$' "$dir/contents.txt"
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -67,6 +68,9 @@ if command -v bolubo > /dev/null && [[ $(command -v bolubo) == /usr/bin/bolubo ]
     check "installed AppStream data is valid" appstreamcli validate --no-net /usr/share/metainfo/org.bolubo.BoluboPuzzle.metainfo.xml
     check "bolubo --version names the game and its version" bash -c 'bolubo --version | grep -qx "bolubo [0-9.]*"'
     check "bolubo --help explains the options" bash -c 'bolubo --help | grep -q -- "--language ja|en"'
+    check "the installed network module loads with its libraries" python3 -c "
+import ctypes, glob
+ctypes.CDLL(glob.glob('/usr/lib/*/bolubo/libbolubo_http.so')[0]).bolubo_make_http_transport"
     check "the manual page opens" bash -c 'man -w bolubo 2>/dev/null || test -f /usr/share/man/man6/bolubo.6'
     check "the installed game plays a headless bot round with the installed settings" bash -c '
         out=$(bolubo --headless --bot --scene 07_Main --frames 3000 -v 2> "'"$dir"'/round.err")

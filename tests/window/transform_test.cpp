@@ -179,4 +179,52 @@ TEST(TransformCache, ANewPoseOverBudgetTakesThePlaceOfPosesNotDrawnThisFrame) {
     EXPECT_LE(cache.bytes(), pose * 3);
 }
 
+// A backdrop's stretched pose stands on its own once loosened: its source can go, and the pose
+// is still budgeted, aged and dropped like any other.
+TEST(TransformCache, ALoosePoseOutlivesItsSourceAndStillCountsAndAges) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    const size_t pose = 200 * 200 * 4;
+    TransformCache cache(r.renderer, pose * 3);
+    Sprite sprite(r.renderer, 150, 150);
+    const TransformCache::Pose stretched{sprite.s.texture, 200, 200, 0, false, false};
+    EXPECT_FALSE(cache.Loosen(stretched, "backdrop")) << "nothing made yet";
+    ASSERT_EQ(cache.Get(sprite.s, stretched), nullptr);
+    cache.EndFrame();
+    const TransformCache::Made* made = cache.Get(sprite.s, stretched);
+    ASSERT_NE(made, nullptr);
+    SDL_Texture* texture = made->texture;
+    ASSERT_TRUE(cache.Loosen(stretched, "backdrop"));
+    cache.Forget(sprite.s.texture);
+    const TransformCache::Made* loose = cache.Loose("backdrop", 200, 200);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->texture, texture);
+    EXPECT_EQ(cache.Loose("backdrop", 200, 201), nullptr) << "another size is another pose";
+    EXPECT_EQ(cache.Loose("other", 200, 200), nullptr);
+    EXPECT_EQ(cache.bytes(), pose);
+    EXPECT_EQ(cache.size(), 1u);
+
+    // Poses made for the next screen push it out when it was not drawn this frame.
+    cache.EndFrame();
+    for (int size : {199, 198, 197}) {
+        ASSERT_EQ(cache.Get(sprite.s, {sprite.s.texture, size, size, 0, false, false}), nullptr);
+    }
+    cache.EndFrame();
+    for (int size : {199, 198, 197}) ASSERT_NE(cache.Get(sprite.s, {sprite.s.texture, size, size, 0, false, false}), nullptr);
+    EXPECT_EQ(cache.Loose("backdrop", 200, 200), nullptr) << "the oldest pose made room";
+    EXPECT_LE(cache.bytes(), pose * 3);
+
+    // Drawn on its own, it stays while drawn and goes ten seconds after.
+    ASSERT_TRUE(cache.Loosen({sprite.s.texture, 199, 199, 0, false, false}, "backdrop"));
+    for (int i = 0; i < 800; ++i) {
+        if (i < 100) {
+            ASSERT_NE(cache.Loose("backdrop", 199, 199), nullptr) << i;
+        }
+        cache.EndFrame();
+    }
+    EXPECT_EQ(cache.Loose("backdrop", 199, 199), nullptr);
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
 }  // namespace

@@ -277,6 +277,35 @@ void FrameRenderer::DrawWorld() {
     }
 }
 
+namespace {
+
+// Backdrops are only ever drawn stretched: once the stretched pose is made it is drawn on its
+// own and the picture it was made from is let go.
+bool Loosens(const TextureStore& textures, const TransformCache* transforms, const std::string& name, const Image& image, const Quad& q) {
+    if (!transforms || name.empty() || image.fillAmount < 1.0f || q.flipX || q.flipY || std::fabs(q.angle) >= 0.01f) return false;
+    const assets::SpriteEntry* entry = textures.EntryOf(name);
+    return entry && entry->kind == assets::ArtKind::Backdrop && entry->slice <= 0;
+}
+
+bool DrawLoose(const TextureStore& textures, TransformCache* transforms, const std::string& name, const Image& image, const Quad& q,
+               const Painter& paint) {
+    if (!Loosens(textures, transforms, name, image, q)) return false;
+    const TransformCache::Made* made = transforms->Loose(name, static_cast<int>(std::lround(q.w)), static_cast<int>(std::lround(q.h)));
+    if (!made) return false;
+    paint.Tint(made->texture, image.color, q.alpha);
+    paint.Blit(made->texture, made->width, made->height, q, made->opaque && image.color.a * q.alpha >= 1.0f);
+    return true;
+}
+
+void Loosen(TextureStore& textures, TransformCache* transforms, const std::string& name, const SpriteTexture& tex, const Image& image,
+            const Quad& q) {
+    if (!Loosens(textures, transforms, name, image, q)) return;
+    const TransformCache::Pose pose{tex.texture, static_cast<int>(std::lround(q.w)), static_cast<int>(std::lround(q.h)), 0, false, false};
+    if (transforms->Loosen(pose, name)) textures.LetGo(name);
+}
+
+}  // namespace
+
 void FrameRenderer::DrawCanvasObject(GameObject& g) {
     auto* rt = g.GetComponent<RectTransform>();
     if (!rt) return;
@@ -306,8 +335,9 @@ void FrameRenderer::DrawCanvasObject(GameObject& g) {
     ApplyAncestorPoses(g, q, pivotOf, k);
     if (q.alpha <= 0) return;
 
-    if (hasImage && image->color.a > 0) {
-        const std::string& name = pose && !pose->frame.empty() ? pose->frame : image->sprite;
+    static const std::string kNone;
+    const std::string& name = !hasImage ? kNone : pose && !pose->frame.empty() ? pose->frame : image->sprite;
+    if (hasImage && image->color.a > 0 && !DrawLoose(textures_, transforms_.get(), name, *image, q, paint)) {
         const SpriteTexture* tex = name.empty() ? nullptr : textures_.Find(name);
         SDL_Texture* t = tex ? tex->texture : textures_.white();
         paint.Tint(t, image->color, q.alpha);
@@ -326,6 +356,7 @@ void FrameRenderer::DrawCanvasObject(GameObject& g) {
             paint.Sliced(*tex, q, tex->entry->slice * k);
         } else if (tex) {
             paint.Sprite(*tex, q, image->color, q.alpha);
+            Loosen(textures_, transforms_.get(), name, *tex, *image, q);
         } else if (std::fabs(q.angle) < 0.01f) {  // a plain colour
             const Color c = image->color;
             const SDL_FRect box = paint.Box(q);

@@ -199,6 +199,16 @@ const SpriteTexture* TextureStore::Find(std::string_view name) {
     return &named.view;
 }
 
+const assets::SpriteEntry* TextureStore::EntryOf(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.view.entry;
+}
+
+void TextureStore::LetGo(std::string_view name) {
+    auto it = byName_.find(name);
+    if (it != byName_.end() && slots_[it->second.slot]->state.load(std::memory_order_acquire) == kTaken) Release(it->second.slot);
+}
+
 void TextureStore::AdoptPainted(int limit) {
     for (; adoptFrom_ < order_.size() && limit > 0; ++adoptFrom_) {
         Slot& slot = *slots_[order_[adoptFrom_]];

@@ -47,6 +47,11 @@ public:
     // The sprite's texture, painted now if no background thread has done it yet; null for a
     // name the catalogue does not know.
     const SpriteTexture* Find(std::string_view name);
+    // The catalogue entry of a sprite name, without painting it; null for an unknown name.
+    const assets::SpriteEntry* EntryOf(std::string_view name) const;
+    // Lets go of a sprite's picture now (what is drawn of it stands on its own); it is painted
+    // again if it is drawn again.
+    void LetGo(std::string_view name);
     // Uploads up to `limit` pictures the background threads have finished (main thread).
     void AdoptPainted(int limit);
     // Paints and uploads everything still missing (for tests and benchmarks).

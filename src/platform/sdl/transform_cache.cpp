@@ -1,6 +1,7 @@
 #include "platform/sdl/transform_cache.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/sdl/art/transform.h"
@@ -95,7 +96,7 @@ bool TransformCache::Make(const SpriteTexture& sprite, const Pose& pose, Made& o
         SDL_Texture* t = PlainCopy(renderer_, sprite, pose.width, pose.height, flip, nullptr);
         if (!t) return false;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        out = {t, pose.width, pose.height, frame_};
+        out = {t, pose.width, pose.height, frame_, sprite.opaque};
         return true;
     }
     art::Picture source;
@@ -136,6 +137,27 @@ const TransformCache::Made* TransformCache::Get(const SpriteTexture& sprite, con
     return &made_.emplace(pose, made).first->second;
 }
 
+bool TransformCache::Loosen(const Pose& pose, std::string name) {
+    auto it = made_.find(pose);
+    if (it == made_.end()) return false;
+    Made made = it->second;
+    made_.erase(it);
+    auto [kept, added] = loose_.try_emplace(LooseKey{std::move(name), pose.width, pose.height}, made);
+    if (!added) {  // the same picture made again: the older copy goes
+        bytes_ -= static_cast<size_t>(kept->second.width) * kept->second.height * 4;
+        SDL_DestroyTexture(kept->second.texture);
+        kept->second = made;
+    }
+    return true;
+}
+
+const TransformCache::Made* TransformCache::Loose(std::string_view name, int width, int height) {
+    auto it = loose_.find(std::tuple<std::string_view, int, int>{name, width, height});
+    if (it == loose_.end()) return nullptr;
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
 void TransformCache::EndFrame() {
     std::erase_if(asked_, [this](const auto& a) { return a.second + 1 < frame_; });
     if (bytes_ <= budget_ && frame_ % 60 != 0) {  // the age check can wait; the budget cannot
@@ -149,15 +171,21 @@ void TransformCache::EndFrame() {
 // Oldest first, drops poses last drawn before frame `usedSince`, and then more while they take
 // more than `bytes`; a pose drawn in frame `keptFrom` or later stays.
 void TransformCache::Drop(size_t bytes, unsigned long long usedSince, unsigned long long keptFrom) {
-    std::vector<std::map<Pose, Made>::iterator> byAge;
+    struct Candidate {
+        Made* made;
+        std::function<void()> erase;
+    };
+    std::vector<Candidate> byAge;
     for (auto it = made_.begin(); it != made_.end(); ++it)
-        if (it->second.lastUsed < keptFrom) byAge.push_back(it);
-    std::sort(byAge.begin(), byAge.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
-    for (auto it : byAge) {
-        if (bytes_ <= bytes && it->second.lastUsed >= usedSince) break;
-        bytes_ -= static_cast<size_t>(it->second.width) * it->second.height * 4;
-        SDL_DestroyTexture(it->second.texture);
-        made_.erase(it);
+        if (it->second.lastUsed < keptFrom) byAge.push_back({&it->second, [this, it] { made_.erase(it); }});
+    for (auto it = loose_.begin(); it != loose_.end(); ++it)
+        if (it->second.lastUsed < keptFrom) byAge.push_back({&it->second, [this, it] { loose_.erase(it); }});
+    std::stable_sort(byAge.begin(), byAge.end(), [](const Candidate& a, const Candidate& b) { return a.made->lastUsed < b.made->lastUsed; });
+    for (const Candidate& c : byAge) {
+        if (bytes_ <= bytes && c.made->lastUsed >= usedSince) break;
+        bytes_ -= static_cast<size_t>(c.made->width) * c.made->height * 4;
+        SDL_DestroyTexture(c.made->texture);
+        c.erase();
     }
 }
 
@@ -173,7 +201,9 @@ void TransformCache::Forget(SDL_Texture* source) {
 
 void TransformCache::Clear() {
     for (auto& [pose, made] : made_) SDL_DestroyTexture(made.texture);
+    for (auto& [key, made] : loose_) SDL_DestroyTexture(made.texture);
     made_.clear();
+    loose_.clear();
     asked_.clear();
     bytes_ = 0;
 }

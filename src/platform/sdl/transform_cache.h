@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 namespace engine::sdl {
@@ -26,6 +28,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // the turned sprite's bounding box
         unsigned long long lastUsed = 0;
+        bool opaque = false;  // an upright pose of a sprite without holes
     };
 
     TransformCache(SDL_Renderer* renderer, size_t byteBudget) : renderer_(renderer), budget_(byteBudget) {}
@@ -37,14 +40,19 @@ public:
     // (a large sprite whose pose changes every frame would only be made to be thrown away);
     // null when it is not made.
     const Made* Get(const SpriteTexture& sprite, const Pose& pose);
+    // A large upright pose can stand on its own: kept by the sprite's name and size, drawn
+    // without its source, so the source picture can be let go (a backdrop is only ever drawn
+    // stretched). Loosen moves a made pose there and says whether there was one.
+    bool Loosen(const Pose& pose, std::string name);
+    const Made* Loose(std::string_view name, int width, int height);
     // Call once per drawn frame.
     void EndFrame();
     // Forgets every pose (the sprite textures they were made from are gone).
     void Clear();
-    // Forgets the poses made from one sprite texture, which is going.
+    // Forgets the poses made from one sprite texture, which is going (loose ones stay).
     void Forget(SDL_Texture* source);
     size_t bytes() const { return bytes_; }
-    size_t size() const { return made_.size(); }
+    size_t size() const { return made_.size() + loose_.size(); }
 
 private:
     bool Make(const SpriteTexture& sprite, const Pose& pose, Made& out);
@@ -56,6 +64,8 @@ private:
     unsigned long long frame_ = 1;
     std::map<Pose, Made> made_;
     std::map<Pose, unsigned long long> asked_;  // large poses seen once, and when
+    using LooseKey = std::tuple<std::string, int, int>;
+    std::map<LooseKey, Made, std::less<>> loose_;
 };
 
 }  // namespace engine::sdl

@@ -1,38 +1,60 @@
 #include "platform/crypto.h"
 
-#include <openssl/evp.h>
-
+#include <algorithm>
 #include <cctype>
-#include <memory>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 
+#include "platform/services/aes256.h"
+#include "platform/services/sha1.h"
+
 namespace engine::crypto {
 namespace {
 
-constexpr size_t kBlock = 16;
+constexpr size_t kBlock = Aes256::kBlockBytes;
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-Bytes RunCipher(const Bytes& key, const Bytes& iv, const Bytes& data, bool encrypt) {
-    if (key.size() != 32) throw std::runtime_error("AES-256 needs a 32-byte key");
+void CheckCipherInput(const Bytes& key, const Bytes& iv, const Bytes& data) {
+    if (key.size() != Aes256::kKeyBytes) throw std::runtime_error("AES-256 needs a 32-byte key");
     if (iv.size() != kBlock) throw std::runtime_error("AES-CBC needs a 16-byte initialisation vector");
     if (data.size() % kBlock != 0)
         throw std::runtime_error("the data length (" + std::to_string(data.size()) + " bytes) is not a multiple of the 16-byte block");
-    CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx) throw std::runtime_error("cannot create a cipher context");
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
-        throw std::runtime_error("cannot initialise AES-256-CBC");
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    Bytes out(data.size() + kBlock);
-    int written = 0, tail = 0;
-    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, data.data(), static_cast<int>(data.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), out.data() + written, &tail) != 1)
-        throw std::runtime_error(encrypt ? "AES encryption failed" : "AES decryption failed");
-    out.resize(static_cast<size_t>(written + tail));
-    return out;
 }
+
+// HMAC-SHA1 with the key's inner and outer pads hashed once, as PBKDF2 calls it a thousand times.
+class HmacSha1 {
+public:
+    explicit HmacSha1(std::string_view key) {
+        unsigned char block[Sha1::kBlockBytes] = {};
+        if (key.size() > Sha1::kBlockBytes) {
+            Sha1 h;
+            h.Update(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+            const auto d = h.Finish();
+            std::memcpy(block, d.data(), d.size());
+        } else {
+            std::memcpy(block, key.data(), key.size());
+        }
+        unsigned char pad[Sha1::kBlockBytes];
+        for (size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x36;
+        inner_.Update(pad, sizeof pad);
+        for (size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x5c;
+        outer_.Update(pad, sizeof pad);
+    }
+
+    Sha1::Digest Mac(const unsigned char* data, size_t length) const {
+        Sha1 inner = inner_, outer = outer_;
+        inner.Update(data, length);
+        const auto innerDigest = inner.Finish();
+        outer.Update(innerDigest.data(), innerDigest.size());
+        return outer.Finish();
+    }
+
+private:
+    Sha1 inner_, outer_;
+};
 
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -45,13 +67,8 @@ int Base64Value(char c) {
 
 }  // namespace
 
-void Prepare() {
-    const Bytes key(32, 0), iv(kBlock, 0), block(kBlock, 0);
-    RunCipher(key, iv, block, true);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(block.data(), block.size(), digest, &size, EVP_sha1(), nullptr) != 1) throw std::runtime_error("SHA-1 is not available");
-}
+// The cipher's tables are built by the compiler; nothing is left to load.
+void Prepare() {}
 
 Bytes Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations, size_t length) {
     if (iterations < 1) throw std::runtime_error("PBKDF2 needs at least one iteration");
@@ -64,11 +81,20 @@ Bytes Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int itera
     std::lock_guard<std::mutex> hold(lastLock);
     if (iterations == lastIterations && lastOut.size() == length && password == lastPassword && salt == lastSalt)
         return lastOut;
-    Bytes out(length);
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha1(), static_cast<int>(length), out.data()) != 1)
-        throw std::runtime_error("PBKDF2 key derivation failed");
+    const HmacSha1 mac(password);
+    Bytes out;
+    out.reserve(length);
+    for (uint32_t blockIndex = 1; out.size() < length; ++blockIndex) {
+        std::string first(salt);
+        for (int shift = 24; shift >= 0; shift -= 8) first.push_back(static_cast<char>(blockIndex >> shift));
+        auto u = mac.Mac(reinterpret_cast<const unsigned char*>(first.data()), first.size());
+        auto sum = u;
+        for (int i = 1; i < iterations; ++i) {
+            u = mac.Mac(u.data(), u.size());
+            for (size_t b = 0; b < sum.size(); ++b) sum[b] ^= u[b];
+        }
+        out.insert(out.end(), sum.begin(), sum.begin() + static_cast<long>(std::min(sum.size(), length - out.size())));
+    }
     lastPassword.assign(password);
     lastSalt.assign(salt);
     lastIterations = iterations;
@@ -76,14 +102,43 @@ Bytes Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int itera
     return out;
 }
 
-Bytes Aes256CbcEncrypt(const Bytes& key, const Bytes& iv, const Bytes& data) { return RunCipher(key, iv, data, true); }
+Bytes Aes256CbcEncrypt(const Bytes& key, const Bytes& iv, const Bytes& data) {
+    CheckCipherInput(key, iv, data);
+    const Aes256 aes(key.data());
+    Bytes out(data.size());
+    unsigned char chain[kBlock];
+    std::memcpy(chain, iv.data(), kBlock);
+    for (size_t at = 0; at < data.size(); at += kBlock) {
+        for (size_t i = 0; i < kBlock; ++i) chain[i] ^= data[at + i];
+        aes.EncryptBlock(chain, chain);
+        std::memcpy(out.data() + at, chain, kBlock);
+    }
+    return out;
+}
 
-Bytes Aes256CbcDecrypt(const Bytes& key, const Bytes& iv, const Bytes& data) { return RunCipher(key, iv, data, false); }
+Bytes Aes256CbcDecrypt(const Bytes& key, const Bytes& iv, const Bytes& data) {
+    CheckCipherInput(key, iv, data);
+    const Aes256 aes(key.data());
+    Bytes out(data.size());
+    const unsigned char* previous = iv.data();
+    for (size_t at = 0; at < data.size(); at += kBlock) {
+        aes.DecryptBlock(data.data() + at, out.data() + at);
+        for (size_t i = 0; i < kBlock; ++i) out[at + i] ^= previous[i];
+        previous = data.data() + at;
+    }
+    return out;
+}
 
 std::string Base64Encode(const Bytes& data) {
-    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(), static_cast<int>(data.size()));
-    out.resize(static_cast<size_t>(n));
+    std::string out;
+    out.reserve(4 * ((data.size() + 2) / 3));
+    for (size_t at = 0; at < data.size(); at += 3) {
+        const size_t n = std::min<size_t>(3, data.size() - at);
+        uint32_t group = uint32_t{data[at]} << 16;
+        if (n > 1) group |= uint32_t{data[at + 1]} << 8;
+        if (n > 2) group |= data[at + 2];
+        for (size_t i = 0; i < 4; ++i) out.push_back(i <= n ? kAlphabet[(group >> (18 - 6 * i)) & 63] : '=');
+    }
     return out;
 }
 
@@ -103,11 +158,14 @@ Bytes Base64Decode(std::string_view text) {
             throw std::runtime_error("the text is not Base64: invalid character at offset " + std::to_string(i));
         }
     }
-    Bytes out(clean.size() / 4 * 3);
-    if (clean.empty()) return out;
-    const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
-    if (n < 0) throw std::runtime_error("the text is not Base64");
-    out.resize(static_cast<size_t>(n) - padding);
+    Bytes out;
+    out.reserve(clean.size() / 4 * 3);
+    for (size_t at = 0; at < clean.size(); at += 4) {
+        uint32_t group = 0;
+        for (size_t i = 0; i < 4; ++i) group = group << 6 | static_cast<uint32_t>(clean[at + i] == '=' ? 0 : Base64Value(clean[at + i]));
+        for (int i = 0; i < 3; ++i) out.push_back(static_cast<unsigned char>(group >> (16 - 8 * i)));
+    }
+    out.resize(out.size() - padding);
     return out;
 }
 

@@ -1,7 +1,5 @@
 // The leaderboard client: one worker thread sends the requests in order over a transport (HTTP,
 // or a function for in-process use) and queues the checked replies for the main thread.
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,23 +9,12 @@
 
 #include "platform/leaderboard.h"
 #include "platform/services/leaderboard_protocol.h"
-#include "platform/services/socket_bytes.h"
+#include "platform/services/http_transport.h"
 
 namespace engine {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class Transport {
-public:
-    virtual ~Transport() = default;
-    virtual LeaderboardWireResponse Exchange(const LeaderboardWireRequest& request) = 0;
-    // From another thread: ends the exchange in progress as soon as possible.
-    virtual void Abort() {}
-    virtual std::string BasePath() const { return {}; }
-};
-
-class FunctionTransport : public Transport {
+class FunctionTransport : public LeaderboardTransport {
 public:
     explicit FunctionTransport(LeaderboardWire wire) : wire_(std::move(wire)) {}
     LeaderboardWireResponse Exchange(const LeaderboardWireRequest& request) override {
@@ -60,141 +47,56 @@ std::optional<Endpoint> ParseEndpoint(const std::string& url) {
     return Endpoint{scheme + authority, path};
 }
 
-// HTTP through cpp-httplib. The library's timeouts bound each read; a watchdog bounds the whole
-// exchange, so a server that trickles bytes cannot hold the worker past the request timeout, and
-// counts the bytes that arrive, so one that floods headers cannot fill the memory.
-class HttpTransport : public Transport {
+// The HTTP transport from the shared module, loaded at the first exchange. Where the module is
+// missing every exchange fails with the reason, and the board screens show it like any other
+// failure to reach the service.
+class LazyHttpTransport final : public LeaderboardTransport {
 public:
-    explicit HttpTransport(const LeaderboardSettings& settings)
-        : settings_(settings), endpoint_(ParseEndpoint(settings.endpoint)), watchdog_([this] { Watch(); }) {}
-
-    ~HttpTransport() override {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        watchdog_.join();
-    }
+    LazyHttpTransport(const LeaderboardSettings& settings, std::vector<std::string> modulePaths)
+        : settings_(settings), endpoint_(ParseEndpoint(settings.endpoint)), modulePaths_(std::move(modulePaths)) {}
 
     std::string BasePath() const override { return endpoint_ ? endpoint_->basePath : std::string(); }
 
     LeaderboardWireResponse Exchange(const LeaderboardWireRequest& request) override {
         if (!endpoint_) return {0, {}, "the leaderboard endpoint is not an http or https address"};
-        httplib::Client client(endpoint_->schemeHostPort);
-        if (!client.is_valid()) return {0, {}, "the leaderboard endpoint is not usable"};
-        client.set_connection_timeout(Split(settings_.connectTimeout).first, Split(settings_.connectTimeout).second);
-        client.set_read_timeout(Split(settings_.readTimeout).first, Split(settings_.readTimeout).second);
-        client.set_write_timeout(Split(settings_.readTimeout).first, Split(settings_.readTimeout).second);
-        client.set_keep_alive(false);
-        client.set_follow_location(false);
-        client.set_tcp_nodelay(true);  // head and body go out at once, without waiting for an ack
-        // The library holds its own lock while it calls this, and the watchdog holds ours when
-        // it stops the library: an atomic keeps the two locks apart.
-        client.set_socket_options([this](socket_t fd) { socket_ = fd; });
-
-        std::string body;
-        bool tooLarge = false;
-        httplib::Request req;
-        req.method = request.method;
-        req.path = request.path;
-        for (const auto& [key, value] : request.headers) req.headers.emplace(key, value);
-        req.body = request.body;
-        req.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
-            if (body.size() + length > settings_.maxResponseBytes) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
-        };
-
-        Begin(client);
-        httplib::Response res;
-        httplib::Error error = httplib::Error::Success;
-        const bool sent = client.send(req, res, error);
-        const Stopped stopped = End();
-
-        if (stopped == Stopped::Flooded || tooLarge) return {0, {}, "the answer was too large"};
-        if (stopped == Stopped::TimedOut) return {0, {}, "timed out"};
-        if (!sent) return {0, {}, httplib::to_string(error)};
-        return {res.status, std::move(body), {}};
+        LeaderboardTransport* transport = Loaded();
+        if (!transport) return {0, {}, "the network module is missing (" + failure_ + ")"};
+        return transport->Exchange(request);
     }
 
     void Abort() override {
         std::lock_guard lock(mutex_);
         aborted_ = true;
-        if (current_) current_->stop();
+        if (loaded_) loaded_->Abort();
     }
 
 private:
-    static std::pair<time_t, time_t> Split(std::chrono::milliseconds ms) {
-        return {static_cast<time_t>(ms.count() / 1000), static_cast<time_t>((ms.count() % 1000) * 1000)};
-    }
-
-    void Begin(httplib::Client& client) {
-        {
-            std::lock_guard lock(mutex_);
-            current_ = &client;
-            socket_ = -1;
-            timedOut_ = false;
-            flooded_ = false;
-            deadline_ = Clock::now() + settings_.requestTimeout;
-            if (aborted_) client.stop();
-        }
-        wake_.notify_all();
-    }
-
-    enum class Stopped { No, TimedOut, Flooded };
-    // Whether, and why, the watchdog had to stop the exchange.
-    Stopped End() {
+    LeaderboardTransport* Loaded() {
         std::lock_guard lock(mutex_);
-        current_ = nullptr;
-        socket_ = -1;
-        if (flooded_) return Stopped::Flooded;
-        return timedOut_ || aborted_ ? Stopped::TimedOut : Stopped::No;
-    }
-
-    void Watch() {
-        std::unique_lock lock(mutex_);
-        while (!stopping_) {
-            if (!current_) {
-                wake_.wait(lock);
-                continue;
+        if (!loaded_ && failure_.empty()) {
+            const HttpModule module = LoadHttpModule(modulePaths_);
+            if (module.make) {
+                loaded_.reset(module.make(settings_, endpoint_->schemeHostPort));
+                if (aborted_) loaded_->Abort();
+            } else {
+                failure_ = module.failure;
             }
-            const auto received = SocketBytesReceived(socket_.load());
-            const bool flooded = received && *received > settings_.maxResponseBytes + kHeaderAllowance;
-            if (flooded || Clock::now() >= deadline_) {
-                timedOut_ = true;
-                flooded_ = flooded;
-                current_->stop();
-                current_ = nullptr;  // stopped once is enough
-                continue;
-            }
-            wake_.wait_until(lock, std::min(deadline_, Clock::now() + kWatchInterval));
         }
+        return loaded_.get();
     }
-
-    static constexpr uint64_t kHeaderAllowance = 64 * 1024;
-    static constexpr std::chrono::milliseconds kWatchInterval{10};
 
     const LeaderboardSettings settings_;
     const std::optional<Endpoint> endpoint_;
+    const std::vector<std::string> modulePaths_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    httplib::Client* current_ = nullptr;
-    std::atomic<int> socket_{-1};  // the exchange's socket, once the library has made it
-    Clock::time_point deadline_{};
-    bool timedOut_ = false;
-    bool flooded_ = false;
+    std::unique_ptr<LeaderboardTransport> loaded_;
+    std::string failure_;
     bool aborted_ = false;
-    bool stopping_ = false;
-    std::thread watchdog_;  // last: starts once the fields above exist
 };
 
 class WireLeaderboard final : public LeaderboardService {
 public:
-    WireLeaderboard(const LeaderboardSettings& settings, std::unique_ptr<Transport> transport)
+    WireLeaderboard(const LeaderboardSettings& settings, std::unique_ptr<LeaderboardTransport> transport)
         : titleId_(settings.titleId), transport_(std::move(transport)), worker_([this] { Run(); }) {}
 
     ~WireLeaderboard() override {
@@ -250,7 +152,7 @@ private:
     }
 
     const std::string titleId_;
-    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<LeaderboardTransport> transport_;
     std::string ticket_;  // worker thread only
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -261,8 +163,12 @@ private:
 
 }  // namespace
 
+std::unique_ptr<LeaderboardService> MakeHttpLeaderboardFrom(const LeaderboardSettings& settings, std::vector<std::string> modulePaths) {
+    return std::make_unique<WireLeaderboard>(settings, std::make_unique<LazyHttpTransport>(settings, std::move(modulePaths)));
+}
+
 std::unique_ptr<LeaderboardService> MakeHttpLeaderboard(const LeaderboardSettings& settings) {
-    return std::make_unique<WireLeaderboard>(settings, std::make_unique<HttpTransport>(settings));
+    return MakeHttpLeaderboardFrom(settings, HttpModulePaths());
 }
 
 std::unique_ptr<LeaderboardService> MakeWireLeaderboard(const LeaderboardSettings& settings, LeaderboardWire wire) {

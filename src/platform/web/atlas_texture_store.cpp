@@ -222,6 +222,14 @@ const SpriteTexture* TextureStore::Find(std::string_view name) {
     return &named.view;
 }
 
+const assets::SpriteEntry* TextureStore::EntryOf(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.view.entry;
+}
+
+// A sprite here is a piece of a shared atlas page: there is no picture of its own to let go.
+void TextureStore::LetGo(std::string_view) {}
+
 // Takes up to `limit` sprites of decoded pages into textures, and no more once kAdoptBudgetMs
 // have gone by (a large sprite's upload takes several), so that the turn stays short; lets a
 // page's pixels go once all of its sprites are in.

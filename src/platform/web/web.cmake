@@ -15,7 +15,9 @@ endif()
 set(bolubo_web_service_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/services/ads_house.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/services/ads_house_art.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/services/aes256.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/services/crypto.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/services/sha1.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/services/leaderboard.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/services/leaderboard_protocol.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/services/recording_leaderboard.cpp

@@ -137,6 +137,7 @@ void BoardCache::Raise(Store& store, const std::string& statistic, const std::st
     if (maxAge_ <= 0 || it == boards_.end()) return;
     Board& board = *it->second;
     bool readRow = false;
+    std::optional<std::string> heldName;  // the player's name, when the copy holds the player
     {
         std::shared_lock lock(board.mutex);
         if (board.refilling) {
@@ -146,11 +147,18 @@ void BoardCache::Raise(Store& store, const std::string& statistic, const std::st
                                      [&](const BoardRow& r) { return r.playerId == playerId; });
             const bool mayEnter = static_cast<int>(board.top.size()) < depth_ || keptValue >= board.top.back().value;
             if (held != board.top.end() ? held->value >= keptValue : !mayEnter) return;  // the top is unchanged
+            if (held != board.top.end()) heldName = held->displayName;
             readRow = true;
         }
     }
     std::optional<BoardRow> row;
-    if (readRow) {
+    // A player already in the copy rose: the store's memory has the new place, and the copy
+    // the name, so the database is not asked (when memory has moved on since, it is).
+    if (readRow && heldName) {
+        if (const std::optional<BoardKey> key = store.KnownKey(statistic, playerId); key && key->value == keptValue)
+            row = BoardRow{playerId, *heldName, key->value, key->reachedSeq};
+    }
+    if (readRow && !row) {
         try {
             row = store.FindBoardRow(statistic, playerId);
         } catch (const StoreError&) {
@@ -164,6 +172,11 @@ void BoardCache::Raise(Store& store, const std::string& statistic, const std::st
         else board.pendingLost = true;
     }
     if (!row || !Current(board, change - 1)) return;
+    if (heldName) {
+        // A rename placed since the name was taken wins.
+        auto held = std::find_if(board.top.begin(), board.top.end(), [&](const BoardRow& r) { return r.playerId == playerId; });
+        if (held != board.top.end()) row->displayName = held->displayName;
+    }
     Place(board.top, *row);
     board.filledVersion = change;
     std::lock_guard memo(board.renderedMutex);

@@ -19,14 +19,16 @@
 
 namespace bolubo::leaderboard {
 
-template <typename Connection>
+// Work is what a caller hands over; the executor decides how a batch of them is written.
+template <typename Work>
 class CommitQueue {
 public:
-    using Work = std::function<void(Connection&)>;
     struct Job {
+        explicit Job(const Work* w) : work(w) {}
         const Work* work;
         std::exception_ptr error;
         bool done = false;
+        std::condition_variable wake;
     };
     using Batch = std::vector<Job*>;
     // Runs a batch; sets `error` on every job whose changes did not reach the disk.
@@ -40,19 +42,25 @@ public:
     // changes remain. Throws StoreError, having run nothing, when the writer did not take the
     // work within the queue wait.
     void Run(const Work& work) {
-        Job job{&work, nullptr, false};
+        Job job(&work);
         const auto deadline = std::chrono::steady_clock::now() + queueWait_;
         std::unique_lock lock(mutex_);
         waiting_.push_back(&job);
+        bool taken = false;  // known to be in the batch being written
         while (!job.done) {
             if (writing_) {
-                if (finished_.wait_until(lock, deadline) == std::cv_status::timeout) {
+                if (taken) {
+                    job.wake.wait(lock);
+                } else if (job.wake.wait_until(lock, deadline) == std::cv_status::timeout) {
                     // Still queued: nobody holds the work yet, so it can be withdrawn untouched.
                     auto queued = std::find(waiting_.begin(), waiting_.end(), &job);
                     if (queued != waiting_.end()) {
                         waiting_.erase(queued);
+                        // It may have been the one woken to write next: then the next one is.
+                        if (!writing_ && !waiting_.empty()) waiting_.front()->wake.notify_one();
                         throw StoreError(stalledMessage_);
                     }
+                    taken = true;  // then its batch's end is waited for, however long
                 }
                 continue;
             }
@@ -63,9 +71,15 @@ public:
             lock.unlock();
             execute_(batch);
             lock.lock();
-            for (Job* j : batch) j->done = true;
             writing_ = false;
-            finished_.notify_all();
+            // Only the callers of this batch are woken, and the first one waiting, who writes
+            // the next batch: waking every waiting thread after each batch costs more than the
+            // writing. (Under the lock: a caller that sees its job done may leave at once.)
+            for (Job* j : batch) {
+                j->done = true;
+                if (j != &job) j->wake.notify_one();
+            }
+            if (!waiting_.empty()) waiting_.front()->wake.notify_one();
         }
         if (job.error) std::rethrow_exception(job.error);
     }
@@ -76,7 +90,6 @@ private:
     const std::chrono::milliseconds queueWait_;
     const std::string stalledMessage_;
     std::mutex mutex_;
-    std::condition_variable finished_;
     Batch waiting_;
     bool writing_ = false;
 };

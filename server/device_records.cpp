@@ -133,4 +133,6 @@ std::unique_ptr<DeviceRecords> MakeDeviceRecords(SqlRunner& runner) { return std
 
 DeviceRecords& Store::Devices() { throw StoreError("this store keeps no save transfers or purchases"); }
 
+std::optional<BoardKey> Store::KnownKey(const std::string&, const std::string&) { return std::nullopt; }
+
 }  // namespace bolubo::leaderboard

@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -85,6 +88,20 @@ constexpr Sql kKeepStatistic{"keep_statistic",
     " WHERE statistics.value < EXCLUDED.value RETURNING value, reached_seq)"
     " SELECT value, reached_seq FROM up UNION ALL"
     " SELECT value, 0 FROM statistics WHERE player_id = $1 AND name = $2 AND NOT EXISTS (SELECT 1 FROM up)", 3};
+// The same for many rows at once (no player and statistic twice), given as a JSON array of
+// {n, p, s, v}: row number, player, statistic, value; answered by row number. The rows come as
+// one JSON text rather than arrays so that the planner's estimate does not depend on the batch
+// and the plan is made once, not for every batch. A kept value not raised is read by the
+// subquery only for the rows that did not rise.
+constexpr Sql kKeepStatistics{"keep_statistics",
+    "WITH input AS (SELECT * FROM json_to_recordset($1::json) AS i(n INT, p TEXT, s TEXT, v BIGINT)),"
+    " up AS ("
+    " INSERT INTO statistics (player_id, name, value, reached_seq)"
+    " SELECT p, s, v, nextval('statistic_reach_seq') FROM input"
+    " ON CONFLICT (player_id, name) DO UPDATE SET value = EXCLUDED.value, reached_seq = EXCLUDED.reached_seq"
+    " WHERE statistics.value < EXCLUDED.value RETURNING player_id, name, value, reached_seq)"
+    " SELECT i.n, COALESCE(up.value, (SELECT t.value FROM statistics t WHERE t.player_id = i.p AND t.name = i.s)),"
+    " COALESCE(up.reached_seq, 0) FROM input i LEFT JOIN up ON up.player_id = i.p AND up.name = i.s", 1};
 constexpr Sql kStatistic{"statistic", "SELECT value, 0 FROM statistics WHERE player_id = $1 AND name = $2", 2};
 constexpr Sql kBoard{"board",
     "SELECT s.player_id, COALESCE(p.display_name, ''), s.value, s.reached_seq FROM statistics s "
@@ -337,15 +354,29 @@ private:
     std::thread mender_;
 };
 
+// A plain score update as data, so that a batch of them can be written by one statement.
+struct PlainUpdate {
+    const std::string& playerId;
+    const std::vector<StatisticUpdate>& updates;
+    std::vector<std::pair<int64_t, int64_t>>& kept;  // (kept value, reach number or 0), filled in
+};
+
+// What a writer is handed: the work to run inside a transaction, and for a plain score update
+// the same as data.
+struct Write {
+    std::function<void(Connection&)> work;
+    const PlainUpdate* plain = nullptr;
+};
+
 // Updates from many request threads committed together: whoever finds the writer free takes every
-// update waiting at that moment into one transaction, and one COMMIT puts them all in the WAL with
-// one flush. A refused update undoes only its own request: the batch then runs again with each
-// update in its own savepoint. Each caller returns only after the commit that holds its work; a
-// failed commit fails them all.
+// update waiting at that moment. The plain score updates among them (each player and statistic
+// at most once) are written by one statement, its own transaction: one round trip and one WAL
+// flush for all of them. The rest, or all of them when that statement is refused, go into one
+// transaction a statement at a time; a refused update undoes only its own request: that batch
+// then runs again with each update in its own savepoint. Each caller returns only after the
+// commit that holds its work; a failed commit fails them all.
 class GroupCommit {
 public:
-    using Work = std::function<void(Connection&)>;
-
     GroupCommit(Pool& pool, std::chrono::milliseconds queueWait)
         : pool_(pool), queue_([this](const Queue::Batch& batch) { Execute(batch); }, kMaxBatch, queueWait,
                               "postgresql: the writer is stalled (a commit takes too long)") {}
@@ -353,10 +384,10 @@ public:
     // Rethrows what the work threw, or the commit's failure; either way none of the work's
     // changes remain. Throws StoreError, having run nothing, when the writer did not take the
     // work within the queue wait.
-    void Run(const Work& work) { queue_.Run(work); }
+    void Run(const Write& write) { queue_.Run(write); }
 
 private:
-    using Queue = CommitQueue<Connection>;
+    using Queue = CommitQueue<Write>;
     using Job = Queue::Job;
 
     static void FailAll(const std::vector<Job*>& batch, const std::exception_ptr& failure) {
@@ -367,10 +398,29 @@ private:
     static bool Usable(Connection& c) { return !c.broken && PQstatus(c.pg) == CONNECTION_OK; }
 
     void Execute(const std::vector<Job*>& batch) {
+        std::vector<Job*> together, apart;
+        std::set<std::pair<std::string_view, std::string_view>> keys;
+        for (Job* j : batch) {
+            const PlainUpdate* u = j->work->plain;
+            std::vector<std::pair<std::string_view, std::string_view>> added;
+            bool distinct = u != nullptr;
+            for (size_t i = 0; distinct && i < u->updates.size(); ++i) {
+                const std::pair<std::string_view, std::string_view> key{u->playerId, u->updates[i].name};
+                distinct = keys.insert(key).second;
+                if (distinct) added.push_back(key);
+            }
+            if (!distinct)
+                for (const auto& key : added) keys.erase(key);
+            (distinct ? together : apart).push_back(j);
+        }
+        std::vector<Job*>* pending = &together;
         try {
             auto c = pool_.Acquire();
+            if (!together.empty() && !InOneStatement(*c, together)) apart.insert(apart.end(), together.begin(), together.end());
+            pending = &apart;
+            if (apart.empty()) return;
             try {
-                if (!RunTogether(*c, batch)) RunApart(*c, batch);
+                if (!RunTogether(*c, apart)) RunApart(*c, apart);
             } catch (...) {
                 if (Usable(*c)) {
                     try {
@@ -382,17 +432,69 @@ private:
                 throw;
             }
         } catch (...) {
-            FailAll(batch, std::current_exception());
+            FailAll(*pending, std::current_exception());
+            if (pending == &together) FailAll(apart, std::current_exception());
         }
     }
 
-    // The usual case, every job one after another in the transaction: a round trip per job.
+    // Plain updates written by one statement, which commits on its own. False, with nothing
+    // kept, when the database refused it while the connection stayed up: the jobs then run the
+    // slower way, which tells the refused one from the rest.
+    static bool InOneStatement(Connection& c, const std::vector<Job*>& jobs) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (Job* j : jobs) {
+            const PlainUpdate& u = *j->work->plain;
+            for (const StatisticUpdate& s : u.updates)
+                rows.push_back({{"n", rows.size() + 1}, {"p", u.playerId}, {"s", s.name}, {"v", s.value}});
+        }
+        Result r(nullptr, &PQclear);
+        try {
+            r = c.Run(kKeepStatistics, std::array{rows.dump()});
+        } catch (...) {
+            if (Usable(c)) return false;
+            FailAll(jobs, std::current_exception());  // committed or not, nobody can tell
+            return true;
+        }
+        // By the number of the row sent: the kept value (none when the row is not in the
+        // statement's snapshot) and the reach number (0 when the value did not rise).
+        std::vector<std::pair<std::optional<int64_t>, int64_t>> answers(rows.size());
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            const auto n = static_cast<size_t>(ToInt(PQgetvalue(r.get(), i, 0)));
+            if (n >= 1 && n <= answers.size() && !PQgetisnull(r.get(), i, 1))
+                answers[n - 1] = {ToInt(PQgetvalue(r.get(), i, 1)), ToInt(PQgetvalue(r.get(), i, 2))};
+        }
+        size_t first = 0;
+        for (Job* j : jobs) {
+            const PlainUpdate& u = *j->work->plain;
+            u.kept.clear();
+            try {
+                for (size_t i = 0; i < u.updates.size(); ++i) {
+                    auto [value, reach] = answers[first + i];
+                    // Made by another transaction after this statement began: read it now.
+                    if (!value) value = StoredValue(c, u.playerId, u.updates[i].name);
+                    u.kept.emplace_back(*value, reach);
+                }
+            } catch (...) {
+                j->error = std::current_exception();
+            }
+            first += u.updates.size();
+        }
+        return true;
+    }
+
+    static int64_t StoredValue(Connection& c, const std::string& playerId, const std::string& name) {
+        Result r = c.Run(kStatistic, std::array{playerId, name});
+        if (PQntuples(r.get()) == 0) throw StoreError("postgresql: the statistic was not kept");
+        return ToInt(PQgetvalue(r.get(), 0, 0));
+    }
+
+    // Every job one after another in one transaction: a round trip per job.
     // False, with nothing kept, when a job was refused: the batch then runs again apart.
     static bool RunTogether(Connection& c, const std::vector<Job*>& batch) {
         c.Exec("BEGIN");
         for (Job* j : batch) {
             try {
-                (*j->work)(c);
+                j->work->work(c);
             } catch (...) {
                 if (batch.size() > 1 && Usable(c)) {
                     c.Exec("ROLLBACK");
@@ -414,7 +516,7 @@ private:
             c.Exec(first ? "BEGIN; SAVEPOINT job" : "RELEASE job; SAVEPOINT job");
             first = false;
             try {
-                (*j->work)(c);
+                j->work->work(c);
             } catch (...) {
                 j->error = std::current_exception();
                 // Without the connection the transaction is gone, every job with it.
@@ -513,11 +615,11 @@ public:
             kReachMargin);
         follower_->Load();
         follower_->StartFollowing();
-        // A few writers: each batch costs a commit, so fewer writers make larger batches; one for
-        // every eight connections, at most four, leaves the rest for reads and logins.
-        const auto queueWait = std::chrono::milliseconds(static_cast<int64_t>(options.statementSeconds * 1000));
-        for (int i = 0; i < std::clamp(connections / 8, 1, 4); ++i)
-            writers_.push_back(std::make_unique<GroupCommit>(pool_, queueWait));
+        // One writer: a batch of plain updates costs one statement and one flush however large it
+        // is, so the batches grow with the load. (Measured on two cores: four writers made
+        // batches of about three and spent twice the database's time per update.)
+        writer_ = std::make_unique<GroupCommit>(
+            pool_, std::chrono::milliseconds(static_cast<int64_t>(options.statementSeconds * 1000)));
         runner_ = std::make_unique<PoolRunner>(pool_, options);
         devices_ = MakeDeviceRecords(*runner_);
     }
@@ -593,9 +695,9 @@ public:
                                                const std::string* replayDigest) {
         std::vector<std::pair<int64_t, int64_t>> kept;
         bool claimed = true;
-        // A player's updates always go to the same writer, so two batches in flight never wait
-        // on each other's row locks.
-        WriterFor(playerId).Run([&](Connection& c) {
+        // Without a replay the update is also given as data, for the batch's one statement.
+        Write write;
+        write.work = [&](Connection& c) {
             kept.clear();
             if (replayDigest) {
                 Result claim = c.Run(kClaimReplay, std::array{*replayDigest, playerId});
@@ -609,7 +711,10 @@ public:
                 if (PQntuples(r.get()) == 0) throw StoreError("postgresql: the statistic was not kept");
                 kept.emplace_back(ToInt(PQgetvalue(r.get(), 0, 0)), ToInt(PQgetvalue(r.get(), 0, 1)));
             }
-        });
+        };
+        const PlainUpdate plain{playerId, updates, kept};
+        if (!replayDigest) write.plain = &plain;
+        writer_->Run(write);
         if (!claimed) return std::nullopt;
         std::vector<int64_t> values;
         for (size_t i = 0; i < kept.size(); ++i) {
@@ -639,6 +744,10 @@ public:
             read(c->Run(kBoardBelow, std::array{statistic, std::to_string(from->value),
                                                std::to_string(count - static_cast<int>(rows.size()))}));
         return rows;
+    }
+
+    std::optional<BoardKey> KnownKey(const std::string& statistic, const std::string& playerId) override {
+        return ranks_.Board(statistic).KeyOf(playerId);
     }
 
     std::optional<BoardRow> FindBoardRow(const std::string& statistic, const std::string& playerId) override {
@@ -671,10 +780,6 @@ private:
         bool done_ = false;
     };
 
-    GroupCommit& WriterFor(const std::string& playerId) {
-        return *writers_[std::hash<std::string>{}(playerId) % writers_.size()];
-    }
-
     static std::optional<std::string> FindPlayer(Connection& c, const std::string& customIdHash) {
         Result r = c.Run(kFindPlayer, std::array{customIdHash});
         if (PQntuples(r.get()) != 1) return std::nullopt;
@@ -703,7 +808,7 @@ private:
     Pool pool_;
     RankIndex ranks_;
     std::unique_ptr<RankFollower> follower_;
-    std::vector<std::unique_ptr<GroupCommit>> writers_;
+    std::unique_ptr<GroupCommit> writer_;
     std::unique_ptr<PoolRunner> runner_;
     std::unique_ptr<DeviceRecords> devices_;
 };

@@ -57,6 +57,13 @@ void RankedBoard::Apply(const std::string& playerId, const BoardKey& key) {
     highestSeq_ = std::max(highestSeq_, key.reachedSeq);
 }
 
+std::optional<BoardKey> RankedBoard::KeyOf(const std::string& playerId) const {
+    std::shared_lock lock(mutex_);
+    auto it = players_.find(PlayerNumber(playerId));
+    if (it == players_.end()) return std::nullopt;
+    return it->second;
+}
+
 void RankedBoard::InsertLocked(const BoardKey& key) {
     ++size_;
     if (blocks_.empty()) {

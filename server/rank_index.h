@@ -34,6 +34,7 @@ public:
     void Apply(const std::string& playerId, const BoardKey& key);
     // The key at a 0-based position, or nothing past the end.
     std::optional<BoardKey> At(int64_t position) const;
+    std::optional<BoardKey> KeyOf(const std::string& playerId) const;
     int64_t size() const;
     int64_t highestSeq() const;
 

@@ -28,7 +28,7 @@ public:
     void Run(const std::function<void(Connection&)>& work) { queue_.Run(work); }
 
 private:
-    using Queue = CommitQueue<Connection>;
+    using Queue = CommitQueue<std::function<void(Connection&)>>;
     void Execute(const Queue::Batch& batch);
 
     static constexpr size_t kMaxBatch = 512;

@@ -263,6 +263,10 @@ public:
         return rows;
     }
 
+    std::optional<BoardKey> KnownKey(const std::string& statistic, const std::string& playerId) override {
+        return ranks_.Board(statistic).KeyOf(playerId);
+    }
+
     std::optional<BoardRow> FindBoardRow(const std::string& statistic, const std::string& playerId) override {
         auto c = readers_.Acquire();
         Statement s(*c, kBoardRow);

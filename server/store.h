@@ -93,6 +93,9 @@ public:
     virtual std::vector<BoardRow> FetchBoard(const std::string& statistic, int64_t start, int count) = 0;
     // The player's row of a board as stored now; nothing when the player has no value there.
     virtual std::optional<BoardRow> FindBoardRow(const std::string& statistic, const std::string& playerId) = 0;
+    // The player's place on a board as this process knows it from memory, without asking the
+    // database (it may lag other processes' updates); nothing when not known.
+    virtual std::optional<BoardKey> KnownKey(const std::string& statistic, const std::string& playerId);
 
     // Save transfers and purchases, in the same database (device_records.h). A store that keeps
     // none throws StoreError.

@@ -94,10 +94,19 @@ public:
     }
     std::optional<BoardRow> FindBoardRow(const std::string&, const std::string& playerId) override {
         if (failRowReads) throw StoreError("database unreachable");
+        ++rowReads;
         std::lock_guard lock(mutex_);
         auto it = rows_.find(playerId);
         if (it == rows_.end()) return std::nullopt;
         return it->second;
+    }
+    // What the store's memory holds: the row's place, unless told to forget or to lag.
+    std::optional<BoardKey> KnownKey(const std::string&, const std::string& playerId) override {
+        if (!rememberKeys) return std::nullopt;
+        std::lock_guard lock(mutex_);
+        auto it = rows_.find(playerId);
+        if (it == rows_.end()) return std::nullopt;
+        return BoardKey{it->second.value + (lagKeys ? 1 : 0), it->second.reachedSeq};
     }
     // The kept value, as UpdateStatistics answers it.
     int64_t Keep(const std::string& playerId, int64_t value) {
@@ -129,6 +138,9 @@ public:
         changed_.wait(lock, [&] { return heldReads_ > 0; });
     }
     std::atomic<bool> failRowReads{false};
+    std::atomic<bool> rememberKeys{true};
+    std::atomic<bool> lagKeys{false};  // memory holds a later value than the update answered
+    std::atomic<int> rowReads{0};
 
 private:
     std::mutex mutex_;
@@ -154,30 +166,58 @@ std::vector<BoardRow> TopOf(MemoryBoardStore& store, size_t depth) {
 // Many small rises over few values (and now and then a leap) make ties, entries from below, players already in the top
 // climbing, rises that change nothing, a board that starts smaller than the copy and grows past
 // it, and renames; after each the copy must equal the board, and the board is read only once.
+// With the store's memory of places and without it, and with a memory that lags.
 TEST(BoardCache, TheCopyFollowsThisProcesssUpdatesWithoutReadingTheBoardAgain) {
+    for (const auto& [remember, lag] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(std::string(remember ? "remembered" : "forgotten") + (lag ? ", lagging" : "") + " places");
+        ManualClock clock;
+        MemoryBoardStore store;
+        store.rememberKeys = remember;
+        store.lagKeys = lag;
+        BoardCache cache(clock, {"Score"}, 60, 20);
+        std::mt19937 random(18);
+        auto player = [](unsigned n) { return "P" + std::to_string(n); };
+        for (unsigned i = 0; i < 12; ++i) store.Keep(player(i), static_cast<int64_t>(random() % 30));
+        ASSERT_EQ(Describe(cache.Fetch(store, "Score", 0, 20)), Describe(TopOf(store, 20)));
+        std::map<std::string, int64_t> sent;
+        for (int step = 0; step < 3000; ++step) {
+            const std::string id = player(random() % 80);
+            if (step % 97 == 0) {
+                const std::string name = "N" + std::to_string(step);
+                store.Name(id, name);
+                cache.Rename(id, name);
+            } else {
+                const int64_t value = sent[id] + static_cast<int64_t>(random() % 4) + (step % 13 == 0 ? 25 : 0);
+                sent[id] = value;
+                cache.Raise(store, "Score", id, store.Keep(id, value));
+            }
+            ASSERT_EQ(Describe(cache.Fetch(store, "Score", 0, 20)), Describe(TopOf(store, 20))) << "step " << step;
+        }
+        const std::vector<BoardRow> top = TopOf(store, 15);
+        EXPECT_EQ(Describe(cache.Fetch(store, "Score", 5, 10)), Describe({top.begin() + 5, top.end()}));
+        EXPECT_EQ(store.reads, 1);
+    }
+}
+
+// A player already in the copy who rises is placed from the store's memory without a read;
+// one entering the copy is read (the copy has no name for them), and so is one whose place in
+// memory is not the value the update answered.
+TEST(BoardCache, ARiseWithinTheCopyIsPlacedWithoutReadingTheRow) {
     ManualClock clock;
     MemoryBoardStore store;
-    BoardCache cache(clock, {"Score"}, 60, 20);
-    std::mt19937 random(18);
-    auto player = [](unsigned n) { return "P" + std::to_string(n); };
-    for (unsigned i = 0; i < 12; ++i) store.Keep(player(i), static_cast<int64_t>(random() % 30));
-    ASSERT_EQ(Describe(cache.Fetch(store, "Score", 0, 20)), Describe(TopOf(store, 20)));
-    std::map<std::string, int64_t> sent;
-    for (int step = 0; step < 3000; ++step) {
-        const std::string id = player(random() % 80);
-        if (step % 97 == 0) {
-            const std::string name = "N" + std::to_string(step);
-            store.Name(id, name);
-            cache.Rename(id, name);
-        } else {
-            const int64_t value = sent[id] + static_cast<int64_t>(random() % 4) + (step % 13 == 0 ? 25 : 0);
-            sent[id] = value;
-            cache.Raise(store, "Score", id, store.Keep(id, value));
-        }
-        ASSERT_EQ(Describe(cache.Fetch(store, "Score", 0, 20)), Describe(TopOf(store, 20))) << "step " << step;
-    }
-    const std::vector<BoardRow> top = TopOf(store, 15);
-    EXPECT_EQ(Describe(cache.Fetch(store, "Score", 5, 10)), Describe({top.begin() + 5, top.end()}));
+    BoardCache cache(clock, {"Score"}, 60, 10);
+    for (int i = 0; i < 30; ++i) store.Keep("P" + std::to_string(i), 100 + i);
+    store.Name("P25", "Ann");
+    cache.Fetch(store, "Score", 0, 10);
+    cache.Raise(store, "Score", "P25", store.Keep("P25", 500));
+    EXPECT_EQ(store.rowReads, 0);
+    cache.Raise(store, "Score", "P3", store.Keep("P3", 600));
+    EXPECT_EQ(store.rowReads, 1);
+    store.lagKeys = true;
+    cache.Raise(store, "Score", "P29", store.Keep("P29", 700));
+    EXPECT_EQ(store.rowReads, 2);
+    const std::vector<BoardRow> top = cache.Fetch(store, "Score", 0, 3);
+    EXPECT_EQ(Describe(top), "P29/=700 P3/=600 P25/Ann=500 ");
     EXPECT_EQ(store.reads, 1);
 }
 

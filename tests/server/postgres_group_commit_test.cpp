@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "server/scratch_database.h"
@@ -117,6 +119,82 @@ TEST(PostgresGroupCommit, ACommitThatFailsAcknowledgesNoUpdateOfItsBatch) {
     for (const BoardRow& row : store->FetchBoard("score", 0, 100)) EXPECT_EQ(row.playerId, Player(0));
     EXPECT_EQ(store->UpdateStatistics(Player(3), {{"score", 30}}), std::vector<int64_t>{30});
     EXPECT_EQ(sql.Run("SELECT value FROM statistics WHERE player_id = 'player3'"), "30");
+}
+
+// Plain updates of one batch share one statement; what it cannot hold (the same player's
+// statistic twice, a replay to claim) goes beside it in the same batch, and every caller still
+// gets the value kept for it.
+TEST(PostgresGroupCommit, OneBatchAnswersLowerRepeatedAndVerifiedUpdatesAsKept) {
+    ScratchDatabase db(Backend::Postgres);
+    if (!db.available()) SKIP_OR_FAIL_IN_CI("no PostgreSQL test cluster here");
+    Sql sql(db.spec());
+    auto store = OpenWithPlayers(db, sql, 8);
+    store->UpdateStatistics(Player(1), {{"score", 100}});
+    ASSERT_TRUE(store->UpdateVerifiedStatistics(Player(6), {{"score", 5}}, "used-replay"));
+
+    using Answer = std::optional<std::vector<int64_t>>;
+    struct Call {
+        int player;
+        std::vector<StatisticUpdate> updates;
+        const char* replay;  // none for a plain update
+        Answer answer;
+    };
+    std::vector<Call> calls{
+        {1, {{"score", 50}}, nullptr, {}},                  // lower than kept: answered 100
+        {2, {{"score", 30}}, nullptr, {}},                  // the same player twice in one batch
+        {2, {{"score", 40}}, nullptr, {}},
+        {3, {{"score", 7}, {"time", 9}}, nullptr, {}},      // two statistics in one request
+        {4, {{"score", 60}}, "fresh-replay", {}},           // claimed with its value
+        {6, {{"score", 80}}, "used-replay", {}},            // replay used before: nothing kept
+        {7, {{"score", 70}}, nullptr, {}},
+    };
+
+    Sql holder(db.spec());
+    holder.Run("BEGIN; SELECT value FROM statistics WHERE player_id = 'player0' FOR UPDATE");
+    std::thread first([&] { store->UpdateStatistics(Player(0), {{"score", 2}}); });
+    std::this_thread::sleep_for(100ms);  // the writer now waits on the row lock
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (Call& call : calls) {
+        threads.emplace_back([&] {
+            ++started;
+            call.answer = call.replay ? store->UpdateVerifiedStatistics(Player(call.player), call.updates, call.replay)
+                                      : Answer(store->UpdateStatistics(Player(call.player), call.updates));
+        });
+    }
+    while (started < static_cast<int>(calls.size())) std::this_thread::yield();
+    std::this_thread::sleep_for(300ms);
+    holder.Run("COMMIT");
+    first.join();
+    for (auto& t : threads) t.join();
+
+    EXPECT_EQ(calls[0].answer, Answer(std::vector<int64_t>{100}));
+    // Whichever of player 2's updates went first, the second answer is the best of both.
+    ASSERT_TRUE(calls[1].answer && calls[2].answer);
+    EXPECT_EQ(std::max((*calls[1].answer)[0], (*calls[2].answer)[0]), 40);
+    EXPECT_GE((*calls[1].answer)[0], 30);
+    EXPECT_EQ(calls[2].answer, Answer(std::vector<int64_t>{40}));
+    EXPECT_EQ(calls[3].answer, Answer(std::vector<int64_t>{7, 9}));
+    EXPECT_EQ(calls[4].answer, Answer(std::vector<int64_t>{60}));
+    EXPECT_EQ(calls[5].answer, std::nullopt);
+    EXPECT_EQ(calls[6].answer, Answer(std::vector<int64_t>{70}));
+
+    auto stored = [&](int player, const char* name) {
+        return sql.Run("SELECT value FROM statistics WHERE player_id = '" + Player(player) + "' AND name = '" + name + "'");
+    };
+    EXPECT_EQ(stored(1, "score"), "100");
+    EXPECT_EQ(stored(2, "score"), "40");
+    EXPECT_EQ(stored(3, "time"), "9");
+    EXPECT_EQ(stored(4, "score"), "60");
+    EXPECT_EQ(stored(6, "score"), "5");
+    EXPECT_EQ(sql.Run("SELECT player_id FROM replays WHERE digest = 'fresh-replay'"), Player(4));
+    // The board orders what the batch kept.
+    std::vector<std::pair<std::string, int64_t>> board;
+    for (const BoardRow& row : store->FetchBoard("score", 0, 100)) board.emplace_back(row.playerId, row.value);
+    const std::vector<std::pair<std::string, int64_t>> expected{{Player(1), 100}, {Player(7), 70}, {Player(4), 60},
+                                                                {Player(2), 40},  {Player(3), 7},  {Player(6), 5},
+                                                                {Player(0), 2}};
+    EXPECT_EQ(board, expected);
 }
 
 }  // namespace

@@ -69,11 +69,18 @@ struct World {
     std::vector<std::unique_ptr<BodyLink>> links;  // by the collider's slot: a stable order run to run
     size_t linkCount = 0;                           // links that are not empty
     uint64_t syncs = 0;
-    std::vector<CircleCollider2D*> live;  // reused by every sync
+    struct Live {
+        CircleCollider2D* collider;
+        BodyLink* link;  // its link, when it had one at the start of the sync
+    };
+    std::vector<Live> live;               // reused by every sync
     std::vector<BodyLink*> moving;        // bodies that are not static, reused by every sync
     World() {
         world.SetContactListener(&listener);
         world.SetContactFilter(&filter);
+        // Nothing applies forces (bodies move by velocity or are placed), so there are none to
+        // clear after every step.
+        world.SetAutoClearForces(false);
     }
 };
 
@@ -172,12 +179,14 @@ void Sync(World& w, bool beforeStep) {
     for (Component* comp : Runtime::ActiveComponentsOfKind(Component::EngineKind::CircleCollider)) {
         if (comp->destroyPending()) continue;
         auto* c = static_cast<CircleCollider2D*>(comp);
-        live.push_back(c);
+        BodyLink* known = nullptr;
         if (c->slot() < w.links.size())
             if (auto& link = w.links[c->slot()]; link && link->collider.get() == c) {
                 link->seenInSync = sync;
+                known = link.get();
                 ++seen;
             }
+        live.push_back({c, known});
     }
     // Gone colliders lose their bodies in the order they were made, not by slot: the slots
     // depend on what was made and destroyed before, and Box2D's own order on these calls.
@@ -195,23 +204,26 @@ void Sync(World& w, bool beforeStep) {
     }
     w.moving.clear();
     bool othersCanWake = true;
-    for (CircleCollider2D* c : live) {
-        if (c->slot() >= w.links.size()) w.links.resize(c->slot() + 1);
-        auto& link = w.links[c->slot()];
-        if (!link || link->collider.get() != c) {
-            if (link) DestroyLink(w, *link);
+    for (auto [c, link] : live) {
+        if (!link) {
+            if (c->slot() >= w.links.size()) w.links.resize(c->slot() + 1);
+            auto& slot = w.links[c->slot()];
+            if (slot) DestroyLink(w, *slot);
             else ++w.linkCount;
-            link = std::make_unique<BodyLink>();
-            link->collider = c;
-            link->serial = c->serial();
+            slot = std::make_unique<BodyLink>();
+            slot->collider = c;
+            slot->serial = c->serial();
+            slot->seenInSync = sync;
+            link = slot.get();
         }
-        link->seenInSync = sync;
         auto* rb = RigidbodyOf(*c, *link);
         const BodyType type = rb ? rb->bodyType() : BodyType::Static;
         const bool wasQuiet = link->quiet;
         link->quiet = !w.quietTag.empty() && c->gameObject().CompareTag(w.quietTag);
-        if (!link->body || type != link->type || link->trigger != c->isTrigger ||
-            std::abs(link->radius - c->worldRadius()) > 1e-5f) {
+        Vec2 p;
+        float radius;
+        c->WorldCircle(p, radius);
+        if (!link->body || type != link->type || link->trigger != c->isTrigger || std::abs(link->radius - radius) > 1e-5f) {
             BuildBody(w, *c, *link);
             link->changedSinceStep = true;
         } else if (wasQuiet && !link->quiet) {
@@ -220,7 +232,6 @@ void Sync(World& w, bool beforeStep) {
             for (b2Fixture* f = link->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
             link->awakeForNewPairs = 2;
         }
-        const Vec2 p = c->worldCenter();
         if (p != link->synced) {
             link->body->SetTransform(b2Vec2(p.x, p.y), 0);
             link->synced = p;
@@ -230,7 +241,7 @@ void Sync(World& w, bool beforeStep) {
         if (link->type == BodyType::Static) continue;
         const Vec2 v = rb ? rb->velocity() : Vec2{};
         link->body->SetLinearVelocity(b2Vec2(v.x, v.y));
-        w.moving.push_back(link.get());
+        w.moving.push_back(link);
     }
     if (beforeStep) SetAwakeStates(w, othersCanWake);
 }
@@ -254,6 +265,13 @@ Vec2 CircleCollider2D::worldCenter() const {
 float CircleCollider2D::worldRadius() const {
     const Vec3 s = transform().lossyScale();
     return radius * std::max(std::abs(s.x), std::abs(s.y));
+}
+
+void CircleCollider2D::WorldCircle(Vec2& center, float& r) const {
+    Vec3 point, scale;
+    transform().TransformPointAndScale(Vec3(offset.x, offset.y, 0), point, scale);
+    center = point.xy();
+    r = radius * std::max(std::abs(scale.x), std::abs(scale.y));
 }
 
 bool CircleCollider2D::OverlapsPoint(Vec2 p) const { return Vec2::Distance(worldCenter(), p) <= worldRadius(); }

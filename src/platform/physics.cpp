@@ -68,6 +68,8 @@ struct World {
     std::string quietTag;
     std::vector<std::unique_ptr<BodyLink>> links;  // by the collider's slot: a stable order run to run
     size_t linkCount = 0;                           // links that are not empty
+    std::vector<BodyLink*> bySlot;                  // the links that are not empty, in slot order
+    bool bySlotStale = true;                        // a link was made or dropped since it was taken
     uint64_t syncs = 0;
     struct Live {
         CircleCollider2D* collider;
@@ -201,6 +203,7 @@ void Sync(World& w, bool beforeStep) {
             link->reset();
             --w.linkCount;
         }
+        w.bySlotStale = true;
     }
     w.moving.clear();
     bool othersCanWake = true;
@@ -211,6 +214,7 @@ void Sync(World& w, bool beforeStep) {
             if (slot) DestroyLink(w, *slot);
             else ++w.linkCount;
             slot = std::make_unique<BodyLink>();
+            w.bySlotStale = true;
             slot->collider = c;
             slot->serial = c->serial();
             slot->seenInSync = sync;
@@ -256,6 +260,7 @@ Collider2D::~Collider2D() {
     DestroyLink(*w, *link);
     link.reset();
     --w->linkCount;
+    w->bySlotStale = true;
 }
 
 Vec2 CircleCollider2D::worldCenter() const {
@@ -331,9 +336,15 @@ void StepPhysics(float dt) {
     Sync(w, true);
     w.listener.events.clear();
     w.world.Step(dt, 8, 3);
-    // One walk of the table: the step's flags go, and dynamic bodies write their objects back.
-    for (auto& link : w.links) {
-        if (!link) continue;
+    // One walk of the links, in slot order: the step's flags go, and dynamic bodies write their
+    // objects back. The table has a place for every object's slot; the links are a few of them.
+    if (w.bySlotStale) {
+        w.bySlot.clear();
+        for (auto& link : w.links)
+            if (link) w.bySlot.push_back(link.get());
+        w.bySlotStale = false;
+    }
+    for (BodyLink* link : w.bySlot) {
         link->changedSinceStep = false;
         if (link->awakeForNewPairs > 0) --link->awakeForNewPairs;
         if (link->type != BodyType::Dynamic || !link->body) continue;

@@ -43,10 +43,10 @@ def cpu_of_child(run):
 
 # Replay speed, timed as the service pays for it: the CPU of one worker process from its start to
 # its exit (loading, decoding, building the round, every frame, the summary), best and median of
-# five on the core this runs on. The kept round is the game's third (its first passed level 59), so
+# nine on the core this runs on. The kept round is the game's third (its first passed level 59), so
 # it also starts where an earlier round left the field's border; it counts only if the worker
 # reaches the score the game kept it for. The ten-minute row plays its first 36,000 frames.
-RUNS = 5
+RUNS = 9
 score, long_text = kept_round(21, 0.5)
 magic, header_line, first_frame, *runs = long_text.rstrip("\n").split("\n")
 header = json.loads(header_line)

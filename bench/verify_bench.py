@@ -41,21 +41,56 @@ def cpu_of_child(run):
     return out, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
-# Replay speed: a round of about ten minutes (36,000 frames or more), best of three. The kept round
-# is the game's third (its first passed level 59), so it also starts where an earlier round left
-# the field's border; it counts only if the worker reaches the score the game kept it for.
+# Replay speed, timed as the service pays for it: the CPU of one worker process from its start to
+# its exit (loading, decoding, building the round, every frame, the summary), best and median of
+# five on the core this runs on. The kept round is the game's third (its first passed level 59), so
+# it also starts where an earlier round left the field's border; it counts only if the worker
+# reaches the score the game kept it for. The ten-minute row plays its first 36,000 frames.
+RUNS = 5
 score, long_text = kept_round(21, 0.5)
-frames = json.loads(long_text.split("\n")[1])["frames"]
-best = None
-for _ in range(3):
-    run, cpu = cpu_of_child(lambda: subprocess.run([WORKER], input=long_text, capture_output=True, text=True, check=True))
-    replayed = json.loads(run.stdout.strip().splitlines()[-1])["score"]
-    if replayed != score:
-        sys.exit(f"the worker replayed the kept round of {score} to {replayed}: no speed to report")
-    best = cpu if best is None else min(best, cpu)
-rows.append((f"replaying a kept round headless ({frames:,} frames, one core, worker start-up included; "
-             f"replayed to its {score:,})", f"{frames / best:,.0f} frames/s ({best:.2f} s CPU)", "≥ 100,000 frames/s",
-             frames / best >= 100000))
+magic, header_line, first_frame, *runs = long_text.rstrip("\n").split("\n")
+header = json.loads(header_line)
+frames = header["frames"]
+
+
+def first_frames(n):
+    kept, lines = 0, []
+    for line in runs:
+        count, rest = line.split(" ", 1)
+        take = min(int(count), n - kept)
+        if take <= 0:
+            break
+        lines.append(f"{take} {rest}")
+        kept += take
+    return "\n".join([magic, json.dumps(dict(header, frames=n)), first_frame, *lines]) + "\n"
+
+
+def worker_cpu(text):
+    times = []
+    out = None
+    for _ in range(RUNS):
+        run, cpu = cpu_of_child(lambda: subprocess.run([WORKER], input=text, capture_output=True, text=True, check=True))
+        out = json.loads(run.stdout.strip().splitlines()[-1])
+        times.append(cpu)
+    return sorted(times), out
+
+
+def timing(n, times):
+    return f"{n / times[0]:,.0f} frames/s ({times[0]:.3f} s; median {n / times[len(times) // 2]:,.0f})"
+
+
+full, out = worker_cpu(long_text)
+if out["score"] != score:
+    sys.exit(f"the worker replayed the kept round of {score} to {out['score']}: no speed to report")
+ten, _ = worker_cpu(first_frames(36000))
+one, _ = worker_cpu(first_frames(1))
+rows.append(("replaying a ten-minute round headless in the worker (36,000 frames, one core, start-up included)",
+             timing(36000, ten), "≥ 100,000 frames/s (under 0.36 s)", 36000 / ten[0] >= 100000))
+rows.append((f"replaying the whole kept round ({frames:,} frames, start-up included; replayed to its {score:,})",
+             timing(frames, full), "≥ 100,000 frames/s", frames / full[0] >= 100000))
+rows.append(("  the worker's start-up (a one-frame replay)", f"{one[0] * 1000:.1f} ms (median {one[len(one) // 2] * 1000:.1f})",
+             "", None))
+rows.append(("  frames alone (the whole round less the start-up)", f"{(frames - 1) / (full[0] - one[0]):,.0f} frames/s", "", None))
 
 
 class Service:

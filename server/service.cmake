@@ -48,6 +48,7 @@ target_link_libraries(bolubo-leaderboard PRIVATE bolubo_leaderboard_http CLI11::
 # decoder), and the worker, which is the game's own code on the headless backend.
 add_library(bolubo_replay_verifier STATIC ${CMAKE_CURRENT_LIST_DIR}/replay_verifier.cpp)
 target_link_libraries(bolubo_replay_verifier PUBLIC bolubo_leaderboard_core PRIVATE bolubo_game)
-add_executable(bolubo-replay-worker ${CMAKE_CURRENT_LIST_DIR}/replay_worker_main.cpp)
-target_link_libraries(bolubo-replay-worker PRIVATE bolubo_app)
+add_executable(bolubo-replay-worker ${CMAKE_CURRENT_LIST_DIR}/replay_worker_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_worker_physics_clock.cpp)
+target_link_libraries(bolubo-replay-worker PRIVATE bolubo_app box2d::box2d)
 target_link_libraries(bolubo-leaderboard PRIVATE bolubo_replay_verifier)

@@ -9,21 +9,65 @@
   const statusBar = document.getElementById("status-bar");
   const output = [];
   const args = new URLSearchParams(location.search).getAll("arg");
+  // The program's info lines stay in Module.boluboOutput; the console gets its warnings and errors
+  // (and everything with ?arg=-v). A console line costs a turn real time, more with DevTools open.
+  const verbose = args.includes("-v") || args.includes("--verbose");
 
   // Pixels as the browser decodes them: straight RGBA rows. The canvas keeps premultiplied
-  // values, which only loses precision where a pixel is nearly transparent.
-  async function decodePage(index, type) {
-    const response = await fetch("atlas-" + index + "." + type);
-    if (!response.ok) throw new Error("atlas page " + index + ": HTTP " + response.status);
-    const bitmap = await createImageBitmap(await response.blob(), {premultiplyAlpha: "none", colorSpaceConversion: "none"});
+  // values, which only loses precision where a pixel is nearly transparent. The decoder worker
+  // does this off the page's thread; where it cannot (no OffscreenCanvas in workers), the page does.
+  async function decodeHere(blob) {
+    const bitmap = await createImageBitmap(blob, {premultiplyAlpha: "none", colorSpaceConversion: "none"});
     const canvas = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(bitmap.width, bitmap.height)
                                                          : Object.assign(document.createElement("canvas"), {width: bitmap.width, height: bitmap.height});
     const context = canvas.getContext("2d", {willReadFrequently: true});
     context.drawImage(bitmap, 0, 0);
     const width = bitmap.width, height = bitmap.height;
-    const pixels = new Uint8Array(context.getImageData(0, 0, width, height).data.buffer);
     if (bitmap.close) bitmap.close();
-    Module.boluboAtlasPages[index] = {width: width, height: height, pixels: pixels};
+    return {width: width, height: height, pixels: context.getImageData(0, 0, width, height).data.buffer};
+  }
+  function pageDecoder() {
+    const waiting = new Map();
+    let worker = null;
+    try {
+      worker = new Worker("atlas_decoder.js");
+      worker.onmessage = (event) => {
+        const page = event.data, done = waiting.get(page.index);
+        waiting.delete(page.index);
+        if (page.error) done.reject(new Error(page.error));
+        else done.resolve(page);
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        worker = null;
+        for (const done of waiting.values()) done.reject(new Error("the decoder did not start"));
+        waiting.clear();
+      };
+    } catch (e) {
+      worker = null;
+    }
+    return (index, blob) => {
+      if (!worker) return decodeHere(blob);
+      return new Promise((resolve, reject) => {
+        waiting.set(index, {resolve: resolve, reject: reject});
+        worker.postMessage({index: index, blob: blob});
+      }).catch(() => decodeHere(blob));
+    };
+  }
+  // Every page is asked for at once, so that all come from the same build's copy.
+  function loadPages(layout) {
+    const decode = pageDecoder();
+    const pages = [];
+    for (let i = 0; i < layout.pages; ++i) {
+      const name = "atlas-" + i + "." + (layout.type || "png");
+      pages.push(fetch(name).then((response) => {
+        if (!response.ok) throw new Error("atlas page " + i + ": HTTP " + response.status);
+        return response.blob();
+      }).then((blob) => decode(i, blob)).then((page) => {
+        Module.boluboAtlasPages[i] = {width: page.width, height: page.height, pixels: new Uint8Array(page.pixels)};
+      }));
+    }
+    return pages;
   }
 
   // The game's files folder (engine::web::kFilesFolder), filled from IndexedDB before the
@@ -38,45 +82,35 @@
     }));
   }
 
-  // A page started from the offline copy of an older build asks for a newer one first: when
-  // there is one, its worker installs it whole, takes over and drops the old copy, and the page
-  // starts again on it. Offline, or with nothing newer, the kept build plays at once.
-  // The browser checks for a newer worker on its own too, and that one may take over before the
-  // check below has begun: a take-over since the page started counts as well.
+  // A page started from the offline copy plays it at once; meanwhile the browser is asked for a
+  // newer build. When one has installed whole and taken over (its worker drops the old copy)
+  // before the player has touched the page, the page starts again on it; after the first touch
+  // the player keeps the running build and the next visit starts the new one. The browser checks
+  // for a newer worker on its own too: a take-over from that counts the same.
   const startedBy = "serviceWorker" in navigator ? navigator.serviceWorker.controller : null;
-  let takenOver = false;
-  if (startedBy) navigator.serviceWorker.addEventListener("controllerchange", () => { takenOver = true; });
-  async function newerBuildInstalled() {
-    if (!startedBy) return false;
-    const registration = await navigator.serviceWorker.getRegistration();
-    if (!registration) return false;
-    try {
-      await registration.update();
-    } catch (e) {
-      return takenOver;
+  let touched = false;
+  if (startedBy) {
+    for (const type of ["pointerdown", "touchstart", "keydown"]) {
+      window.addEventListener(type, () => { touched = true; }, {capture: true, once: true});
     }
-    const next = registration.installing || registration.waiting;
-    if (!next || takenOver) return takenOver || startedBy.state === "redundant";
-    return new Promise((resolve) => {
-      navigator.serviceWorker.addEventListener("controllerchange", () => resolve(true), {once: true});
-      next.addEventListener("statechange", () => { if (next.state === "redundant") resolve(takenOver); });
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (touched) return;
+      statusText.textContent = "Updated: starting again";
+      location.reload();
     });
+  }
+  function askForNewerBuild() {
+    if (!startedBy) return;
+    navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {});  // offline: next time
   }
 
   async function prepare() {
-    const update = newerBuildInstalled().catch(() => false);
     const layout = await (await fetch("atlas.json")).json();
-    const all = [];
-    for (let i = 0; i < layout.pages; ++i) all.push(decodePage(i, layout.type || "png"));
+    const all = loadPages(layout);
     const settings = await fetch("settings.toml").then((r) => (r.ok ? r.text() : null), () => null);
     if (settings !== null) {
       FS.writeFile("/settings.toml", settings);
       Module.arguments.unshift("--settings", "/settings.toml");
-    }
-    if (await update) {
-      statusText.textContent = "Updated: starting again";
-      location.reload();
-      return new Promise(() => {});  // this page is going
     }
     await loadFiles();
     await Promise.all(all.slice(0, layout.first));
@@ -89,7 +123,10 @@
     boluboOutput: output,
     boluboAtlasPages: [],
     print: (line) => { output.push(line); console.log(line); },
-    printErr: (line) => { output.push(line); console.warn(line); },
+    printErr: (line) => {
+      output.push(line);
+      if (verbose || !line.includes("] [info] ")) console.warn(line);
+    },
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
       if (m) statusBar.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(0) + "%";
@@ -101,7 +138,10 @@
         console.error("bolubo:", e);
       });
     }],
-    onFirstFrame: () => statusBox.classList.add("gone"),
+    onFirstFrame: () => {
+      statusBox.classList.add("gone");
+      askForNewerBuild();  // after the first frame, so that the check does not slow the start
+    },
     onExit: (code) => { Module.boluboExitCode = code; },
     // When main() ran and returned: a --headless run's whole time (the benchmark's logic rows).
     onRuntimeInitialized: () => { Module.boluboMainStarted = performance.now(); },

@@ -43,7 +43,7 @@ ninja -C "$out" -j "$jobs" bolubo bolubo_synth_worker > "$out/build.log" 2>&1 ||
 site=$out/site
 rm -rf "$site"
 mkdir -p "$site"
-cp "$root"/web/index.html "$root"/web/boot.js "$root"/web/manifest.webmanifest "$site/"
+cp "$root"/web/index.html "$root"/web/boot.js "$root"/web/atlas_decoder.js "$root"/web/manifest.webmanifest "$site/"
 cp "$out"/src/app/bolubo.js "$out"/src/app/bolubo.wasm "$out"/src/app/bolubo.data "$out"/src/platform/synth.js \
     "$out"/src/platform/synth.wasm "$site/"
 # The pages travel as lossless WebP (a third smaller than the PNGs; the browser decodes them),

@@ -185,7 +185,8 @@ void Animator::Advance(float dt) {
         Enter(*ct.to, 0);
         break;
     }
-    const float before = normalizedTime();
+    // Only a clip's events need the time before the step.
+    const float before = current_->events.empty() ? 0.0f : normalizedTime();
     float rate = speed * current_->speed;
     if (!current_->speedParameter.empty())
         rate *= speedSlot_ >= 0 ? values_[static_cast<size_t>(speedSlot_)] : GetFloat(current_->speedParameter);

@@ -133,6 +133,8 @@ public:
     Vec3 lossyScale() const;
 
     Vec3 TransformPoint(Vec3 local) const;
+    // TransformPoint(local) and lossyScale() together, in one walk up the hierarchy.
+    void TransformPointAndScale(Vec3 local, Vec3& world, Vec3& scale) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     Transform* parent() const { return parent_; }
@@ -183,7 +185,6 @@ public:
     // Hooks. Awake runs when the component is added, Start once before its first Update.
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
     virtual void OnDestroy() {}
     // Reported after the physics step, never during it.
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
@@ -205,9 +206,14 @@ private:
     friend class GameObject;
     friend class Runtime;
     friend struct RuntimeDetail;
+    // The frame's update hook, overridden by components that have one. This one marks the
+    // component, so later frames leave it out of the update walk; it is private so that no
+    // override calls it and gets left out.
+    virtual void Update() { noUpdate_ = true; }
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
+    bool noUpdate_ = false;
     EngineKind kind_ = EngineKind::Other;
     std::vector<Task> tasks_;
 };

@@ -70,7 +70,7 @@ void RuntimeDetail::StartPending() {
     // Components added by a Start hook start in the same phase.
     for (bool again = true; again && Unstarted() > 0;) {
         again = false;
-        ForEachActive(Component::EngineKind::Other, false, true, [&](Component& c) {
+        ForEachActive(Component::EngineKind::Other, false, Subset::Unstarted, [&](Component& c) {
             if (c.started_) return;
             c.started_ = true;
             --Unstarted();
@@ -88,14 +88,15 @@ void RuntimeDetail::StartPending() {
 // needs the list its caller is going through gathers a fresh one.
 template <class Fn>
 void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, Fn&& fn) {
-    ForEachActive(kind, onlyKind, false, std::forward<Fn>(fn));
+    ForEachActive(kind, onlyKind, Subset::Every, std::forward<Fn>(fn));
 }
 
-// With `onlyUnstarted`, the list holds the components whose Start had not run when it was
-// gathered: a component only ever goes from unstarted to started, and a new one changes the
-// scenes, so no unstarted one is missed.
+// The Unstarted list holds the components whose Start had not run when it was gathered: a
+// component only ever goes from unstarted to started, and a new one changes the scenes, so no
+// unstarted one is missed. The Updaters list leaves out the components whose Update was found to
+// be the empty one: that never changes for a component, so leaving them out changes no call.
 template <class Fn>
-void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, bool onlyUnstarted, Fn&& fn) {
+void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, Subset subset, Fn&& fn) {
     struct Entry {
         Component* component;
         Ref<Component> handle;
@@ -106,7 +107,7 @@ void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, boo
         uint64_t version = 0;
         bool inUse = false;
     };
-    static Kept kept[8];  // every component, one list per engine kind, the unstarted ones
+    static Kept kept[9];  // every component, one list per engine kind, the unstarted ones, the updaters
     static std::deque<List> nested;
     static size_t depth = 0;  // walks in progress
     auto collect = [&](List& list) {
@@ -115,7 +116,8 @@ void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, boo
             for (auto& g : scene.objects_) {
                 if (g->destroyPending() || !g->activeInHierarchy()) continue;
                 for (auto& c : g->components_)
-                    if (c->enabled() && !c->destroyPending() && (!onlyKind || c->kind_ == kind) && (!onlyUnstarted || !c->started_))
+                    if (c->enabled() && !c->destroyPending() && (!onlyKind || c->kind_ == kind) &&
+                        (subset != Subset::Unstarted || !c->started_) && (subset != Subset::Updaters || !c->noUpdate_))
                         list.push_back({c.get(), c.get()});
             }
         };
@@ -124,7 +126,10 @@ void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, boo
         add(*scenes.survivors);
     };
     // A kept list serves the walk unless an outer walk is still going through it.
-    Kept& k = kept[onlyUnstarted ? 7 : onlyKind ? 1 + static_cast<size_t>(kind) : 0];
+    Kept& k = kept[subset == Subset::Unstarted   ? 7
+                   : subset == Subset::Updaters ? 8
+                   : onlyKind                   ? 1 + static_cast<size_t>(kind)
+                                                : 0];
     List* list = nullptr;
     bool* inUse = nullptr;
     uint64_t gathered = 0;
@@ -251,7 +256,7 @@ void Runtime::Step(const InputFrame& input, bool render) {
     ProcessUiPointer();
 
     RuntimeDetail::StartPending();
-    RuntimeDetail::ForEachActive(Kind::Other, false, [](Component& c) {
+    RuntimeDetail::ForEachActive(Kind::Other, false, RuntimeDetail::Subset::Updaters, [](Component& c) {
         if (c.started_) c.Update();
     });
     RuntimeDetail::ForEachActive(Kind::Other, false, [&](Component& c) { RuntimeDetail::StepTasks(c, f.frame); });

@@ -23,6 +23,22 @@ Vec3 Transform::TransformPoint(Vec3 p) const {
     return parent_ ? parent_->TransformPoint(local) : local;
 }
 
+void Transform::TransformPointAndScale(Vec3 p, Vec3& world, Vec3& scale) const {
+    const float rad = localRotation_ * kDeg2Rad;
+    const float c = CosOf(rad), s = SinOf(rad);
+    const Vec3 scaled{p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+    const Vec3 local{localPosition_.x + c * scaled.x - s * scaled.y, localPosition_.y + s * scaled.x + c * scaled.y,
+                     localPosition_.z + scaled.z};
+    if (!parent_) {
+        world = local;
+        scale = localScale_;
+        return;
+    }
+    Vec3 parentScale;
+    parent_->TransformPointAndScale(local, world, parentScale);
+    scale = {parentScale.x * localScale_.x, parentScale.y * localScale_.y, parentScale.z * localScale_.z};
+}
+
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     const Vec3 d = inParent - localPosition_;

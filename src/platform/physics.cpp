@@ -68,12 +68,21 @@ struct World {
     std::string quietTag;
     std::vector<std::unique_ptr<BodyLink>> links;  // by the collider's slot: a stable order run to run
     size_t linkCount = 0;                           // links that are not empty
+    std::vector<BodyLink*> bySlot;                  // the links that are not empty, in slot order
+    bool bySlotStale = true;                        // a link was made or dropped since it was taken
     uint64_t syncs = 0;
-    std::vector<CircleCollider2D*> live;  // reused by every sync
+    struct Live {
+        CircleCollider2D* collider;
+        BodyLink* link;  // its link, when it had one at the start of the sync
+    };
+    std::vector<Live> live;               // reused by every sync
     std::vector<BodyLink*> moving;        // bodies that are not static, reused by every sync
     World() {
         world.SetContactListener(&listener);
         world.SetContactFilter(&filter);
+        // Nothing applies forces (bodies move by velocity or are placed), so there are none to
+        // clear after every step.
+        world.SetAutoClearForces(false);
     }
 };
 
@@ -172,12 +181,14 @@ void Sync(World& w, bool beforeStep) {
     for (Component* comp : Runtime::ActiveComponentsOfKind(Component::EngineKind::CircleCollider)) {
         if (comp->destroyPending()) continue;
         auto* c = static_cast<CircleCollider2D*>(comp);
-        live.push_back(c);
+        BodyLink* known = nullptr;
         if (c->slot() < w.links.size())
             if (auto& link = w.links[c->slot()]; link && link->collider.get() == c) {
                 link->seenInSync = sync;
+                known = link.get();
                 ++seen;
             }
+        live.push_back({c, known});
     }
     // Gone colliders lose their bodies in the order they were made, not by slot: the slots
     // depend on what was made and destroyed before, and Box2D's own order on these calls.
@@ -192,26 +203,31 @@ void Sync(World& w, bool beforeStep) {
             link->reset();
             --w.linkCount;
         }
+        w.bySlotStale = true;
     }
     w.moving.clear();
     bool othersCanWake = true;
-    for (CircleCollider2D* c : live) {
-        if (c->slot() >= w.links.size()) w.links.resize(c->slot() + 1);
-        auto& link = w.links[c->slot()];
-        if (!link || link->collider.get() != c) {
-            if (link) DestroyLink(w, *link);
+    for (auto [c, link] : live) {
+        if (!link) {
+            if (c->slot() >= w.links.size()) w.links.resize(c->slot() + 1);
+            auto& slot = w.links[c->slot()];
+            if (slot) DestroyLink(w, *slot);
             else ++w.linkCount;
-            link = std::make_unique<BodyLink>();
-            link->collider = c;
-            link->serial = c->serial();
+            slot = std::make_unique<BodyLink>();
+            w.bySlotStale = true;
+            slot->collider = c;
+            slot->serial = c->serial();
+            slot->seenInSync = sync;
+            link = slot.get();
         }
-        link->seenInSync = sync;
         auto* rb = RigidbodyOf(*c, *link);
         const BodyType type = rb ? rb->bodyType() : BodyType::Static;
         const bool wasQuiet = link->quiet;
         link->quiet = !w.quietTag.empty() && c->gameObject().CompareTag(w.quietTag);
-        if (!link->body || type != link->type || link->trigger != c->isTrigger ||
-            std::abs(link->radius - c->worldRadius()) > 1e-5f) {
+        Vec2 p;
+        float radius;
+        c->WorldCircle(p, radius);
+        if (!link->body || type != link->type || link->trigger != c->isTrigger || std::abs(link->radius - radius) > 1e-5f) {
             BuildBody(w, *c, *link);
             link->changedSinceStep = true;
         } else if (wasQuiet && !link->quiet) {
@@ -220,7 +236,6 @@ void Sync(World& w, bool beforeStep) {
             for (b2Fixture* f = link->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
             link->awakeForNewPairs = 2;
         }
-        const Vec2 p = c->worldCenter();
         if (p != link->synced) {
             link->body->SetTransform(b2Vec2(p.x, p.y), 0);
             link->synced = p;
@@ -230,7 +245,7 @@ void Sync(World& w, bool beforeStep) {
         if (link->type == BodyType::Static) continue;
         const Vec2 v = rb ? rb->velocity() : Vec2{};
         link->body->SetLinearVelocity(b2Vec2(v.x, v.y));
-        w.moving.push_back(link.get());
+        w.moving.push_back(link);
     }
     if (beforeStep) SetAwakeStates(w, othersCanWake);
 }
@@ -245,6 +260,7 @@ Collider2D::~Collider2D() {
     DestroyLink(*w, *link);
     link.reset();
     --w->linkCount;
+    w->bySlotStale = true;
 }
 
 Vec2 CircleCollider2D::worldCenter() const {
@@ -254,6 +270,13 @@ Vec2 CircleCollider2D::worldCenter() const {
 float CircleCollider2D::worldRadius() const {
     const Vec3 s = transform().lossyScale();
     return radius * std::max(std::abs(s.x), std::abs(s.y));
+}
+
+void CircleCollider2D::WorldCircle(Vec2& center, float& r) const {
+    Vec3 point, scale;
+    transform().TransformPointAndScale(Vec3(offset.x, offset.y, 0), point, scale);
+    center = point.xy();
+    r = radius * std::max(std::abs(scale.x), std::abs(scale.y));
 }
 
 bool CircleCollider2D::OverlapsPoint(Vec2 p) const { return Vec2::Distance(worldCenter(), p) <= worldRadius(); }
@@ -313,9 +336,15 @@ void StepPhysics(float dt) {
     Sync(w, true);
     w.listener.events.clear();
     w.world.Step(dt, 8, 3);
-    // One walk of the table: the step's flags go, and dynamic bodies write their objects back.
-    for (auto& link : w.links) {
-        if (!link) continue;
+    // One walk of the links, in slot order: the step's flags go, and dynamic bodies write their
+    // objects back. The table has a place for every object's slot; the links are a few of them.
+    if (w.bySlotStale) {
+        w.bySlot.clear();
+        for (auto& link : w.links)
+            if (link) w.bySlot.push_back(link.get());
+        w.bySlotStale = false;
+    }
+    for (BodyLink* link : w.bySlot) {
         link->changedSinceStep = false;
         if (link->awakeForNewPairs > 0) --link->awakeForNewPairs;
         if (link->type != BodyType::Dynamic || !link->body) continue;

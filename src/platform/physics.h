@@ -44,6 +44,8 @@ public:
     float radius;  // local units; scaled by the larger of the object's world scales
     Vec2 worldCenter() const;
     float worldRadius() const;
+    // Both at once, in one walk up the hierarchy.
+    void WorldCircle(Vec2& center, float& radius) const;
     bool OverlapsPoint(Vec2 p) const override;
     bool OverlapsCircle(Vec2 c, float r) const override;
 };

@@ -117,12 +117,17 @@ void FieldManager::IUpdater() {
 }
 
 bool FieldManager::IsGamePlaying() {
+    // Every frame of a round: the grids are read directly, not cell by checked cell.
+    const Grid<int>& field = FieldData::Field();
+    const Grid<FieldData::PoinRef>& poins = FieldData::Poins();
+    const int rows = field.rows(), cols = field.cols();
+    const bool poinsCover = poins.rows() >= rows && poins.cols() >= cols;
     int below = 0;
     // Row 0 is where new rows enter; it never counts.
-    for (int r = Rows() - 1; r >= 1; --r) {
-        for (int c = 0; c < Cols(); ++c) {
-            if (Code(r, c) == FieldData::NONE) continue;
-            const engine::GameObject* poin = PoinAt(r, c);
+    for (int r = rows - 1; r >= 1; --r) {
+        for (int c = 0; c < cols; ++c) {
+            if (field(r, c) == FieldData::NONE) continue;
+            const engine::GameObject* poin = poinsCover || poins.InBounds(r, c) ? poins(r, c).get() : nullptr;
             if (poin && poin->transform().position().y < FieldData::GAME_OVER_LINE_Y) ++below;
         }
     }

@@ -152,6 +152,46 @@ TEST_F(EngineTest, StartRunsOnceBeforeFirstUpdate) {
 }
 
 namespace {
+std::vector<std::string> g_updated;
+struct Logger : Component {
+    void Update() override {
+        g_updated.push_back(gameObject().name());
+        // The first frame, the first logger makes an object and a second one switches one off:
+        // the walk goes on over the changed scene.
+        if (Time::frameCount() == 1 && gameObject().name() == "first") GameObject::Create("made")->AddComponent<Logger>();
+        if (Time::frameCount() == 1 && gameObject().name() == "third") GameObject::Find("quiet")->SetActive(false);
+    }
+};
+struct Inheriting : Logger {};  // updates with its base's Update
+struct Silent : Component {};   // has none
+}  // namespace
+
+TEST_F(EngineTest, EveryComponentWithAnUpdateOfItsOwnOrInheritedIsUpdatedInSceneOrderEveryFrame) {
+    g_updated.clear();
+    GameObject::Create("first")->AddComponent<Logger>();
+    GameObject::Create("quiet")->AddComponent<Silent>();
+    auto* second = GameObject::Create("second");
+    second->AddComponent<Silent>();
+    second->AddComponent<Inheriting>();
+    GameObject::Create("third")->AddComponent<Logger>();
+    GameObject::Create("quiet2")->AddComponent<Silent>();
+    GameObject::Create("fourth")->AddComponent<Inheriting>();
+    backend.Steps(3);
+    // "made" starts and is first updated in the frame after it was made.
+    const std::vector<std::string> frame = {"first", "second", "third", "fourth"};
+    std::vector<std::string> expected = frame;
+    for (int i = 0; i < 2; ++i) {
+        expected.insert(expected.end(), frame.begin(), frame.end());
+        expected.push_back("made");
+    }
+    EXPECT_EQ(g_updated, expected);
+    g_updated.clear();
+    second->SetActive(false);
+    backend.Steps(1);
+    EXPECT_EQ(g_updated, (std::vector<std::string>{"first", "third", "fourth", "made"}));
+}
+
+namespace {
 // Outlives the changer, which goes with its scene.
 std::string g_sceneSeenAfterLoad;
 struct SceneChanger : Component {

@@ -27,11 +27,14 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
     settings = None  # the deployment settings served as settings.toml
+    hang = None      # a StaticServer whose network has stopped answering, or None
 
     def log_message(self, *args):
         pass
 
     def do_GET(self):
+        if self.hang is not None and self.hang.hold(self.path):
+            return
         if self.path.split("?")[0].endswith("/settings.toml") and self.settings is not None:
             body = self.settings.encode()
             self.send_response(200)
@@ -50,6 +53,8 @@ class StaticServer:
         handler = type("Handler", (QuietHandler,), {})
         self.handler = handler
         self.site = site
+        self.held = []  # paths asked for while the server did not answer
+        self.released = threading.Event()
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), lambda *a: handler(*a, directory=self.site))
         self.httpd.daemon_threads = True
         self.origin = "http://127.0.0.1:%d" % self.httpd.server_address[1]
@@ -59,10 +64,26 @@ class StaticServer:
         """From now on the files of another build, at the same address."""
         self.site = site
 
+    def stop_answering(self):
+        """From now on requests are held unanswered (a network that has gone quiet) until
+        answer_again; the connections are then dropped."""
+        self.released.clear()
+        self.handler.hang = self
+
+    def answer_again(self):
+        self.handler.hang = None
+        self.released.set()
+
+    def hold(self, path):
+        self.held.append(path)
+        self.released.wait()
+        return True
+
     def set_settings(self, text):
         self.handler.settings = text
 
     def close(self):
+        self.answer_again()
         self.httpd.shutdown()
         self.httpd.server_close()
 

@@ -228,7 +228,7 @@ class Board(BrowserCase):
 def build_variant(mark):
     """A copy of the build whose page script differs by one line (it names itself), under its own
     build name in the service worker, as a new run of the build script would give it."""
-    copy = os.path.join(workdir, "build-" + mark)
+    copy = os.path.join(tempfile.mkdtemp(dir=workdir), "build-" + mark)
     shutil.copytree(SITE, copy)
     with open(os.path.join(copy, "boot.js"), "a") as f:
         f.write('\nwindow.boluboTestBuild = "%s";\n' % mark)
@@ -257,6 +257,23 @@ class Update(BrowserCase):
             self.to_title()
             kept_script = self.browser.js("""return caches.open("bolubo-test-B").then((c) => c.match("boot.js")).then((r) => r.text());""")
             self.assertIn('window.boluboTestBuild = "B"', kept_script)
+        finally:
+            own.close()
+
+    def test_a_start_from_the_offline_copy_does_not_wait_for_the_network(self):
+        own = StaticServer(build_variant("A"))
+        try:
+            self.start(on=own)
+            self.browser.wait_for("build A kept and in control", """return navigator.serviceWorker.controller &&
+                                  caches.keys().then((keys) => keys.includes("bolubo-test-A"));""", 30)
+            # The server stops answering: the page, the browser's update check, the settings.
+            own.stop_answering()
+            self.start(on=own)
+            self.assertEqual("A", self.browser.js("return window.boluboTestBuild"))
+            self.assertTrue(own.held, "the network was not asked for anything, so nothing was shown")
+            self.to_title()
+            self.browser.tap_button("StartButton")
+            self.browser.wait_for_scene("04_SelectMode")
         finally:
             own.close()
 

@@ -65,8 +65,14 @@ struct RuntimeDetail {
     static void StartPending();
     template <class Fn>
     static void ForEachActive(Component::EngineKind kind, bool onlyKind, Fn&& fn);
+    // Which of the walk's components a walk visits.
+    enum class Subset : uint8_t {
+        Every,
+        Unstarted,  // whose Start has not run
+        Updaters,   // not yet known to have no Update of their own
+    };
     template <class Fn>
-    static void ForEachActive(Component::EngineKind kind, bool onlyKind, bool onlyUnstarted, Fn&& fn);
+    static void ForEachActive(Component::EngineKind kind, bool onlyKind, Subset subset, Fn&& fn);
     static void StepTasks(Component& c, long long frame);
 };
 

@@ -15,6 +15,8 @@ constexpr const char* kFirstScreens[] = {art::kSplashLogo, art::kBackdrop[0], ar
 
 }  // namespace
 
+std::span<const char* const> FirstScreenSprites() { return kFirstScreens; }
+
 std::string AtlasNameIn(const std::string& spriteName, Language language) {
     return language == Language::Japanese ? spriteName : spriteName + "@" + LanguageCode(language);
 }

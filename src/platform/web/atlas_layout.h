@@ -1,6 +1,7 @@
 #pragma once
 // The browser build's art: every sprite painted ahead of time onto PNG pages, with an index of
 // where each sprite name sits. Shared by the tool that makes the pages and the browser's store.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ std::string AtlasNameIn(const std::string& spriteName, Language language);
 // pages that hold them (and are kept for a switch of language) are small.
 inline constexpr int kLetteredRank = 2;
 
+// What the splash, the data check and the title show: the first pages hold them alone.
+std::span<const char* const> FirstScreenSprites();
 // Where a sprite goes: lower ranks on earlier pages, so the first screens load one page.
 int LoadRank(const std::string& spriteName);
 

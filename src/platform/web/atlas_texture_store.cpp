@@ -1,14 +1,16 @@
 // The window backend's sprite store, filled from the atlas pages painted at build time instead of
-// painting. The page's script fetches and decodes the pages (the browser decodes images beside
-// the page's own work); each decoded page's sprites become textures a few at a time, or at once
-// when one of them is drawn first. The first screens' pages are decoded before the game starts.
+// painting. The page's script fetches the pages and has them decoded off the page's thread; the
+// decoded pixels stay on the script's side, and a sprite's rows are copied into the program only
+// to be uploaded. Decoded sprites become textures in the background a few rows at a time, so that
+// no turn uploads a whole large picture, or at once when one of them is drawn first. The first
+// screens' pages are decoded before the game starts.
 // Unlike the desktop's, this store keeps every texture once made: making one again would need its
 // page fetched and decoded again, and the sprite would be missing from the frames in between.
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -18,29 +20,47 @@
 #include "platform/web/atlas_layout.h"
 #include "platform/web/web_assets.h"
 
-// The decoded RGBA bytes of page `page` (malloc'd, taken over by the caller), or null while the
-// browser is still decoding it.
-EM_JS(unsigned char*, bolubo_js_take_page, (int page, int* width, int* height), {
-    const pages = Module.boluboAtlasPages || [];
-    const p = pages[page];
+// The size of page `page` once the browser has decoded it (1), or 0 while it is still decoding.
+EM_JS(int, bolubo_js_page_size, (int page, int* width, int* height), {
+    const p = (Module.boluboAtlasPages || [])[page];
     if (!p || !p.pixels) return 0;
-    const ptr = _malloc(p.pixels.length);
-    HEAPU8.set(p.pixels, ptr);
     HEAP32[width >> 2] = p.width;
     HEAP32[height >> 2] = p.height;
-    p.pixels = null;  // handed over once
-    return ptr;
+    return 1;
 });
+// Rows [y, y + h) of the w pixels from x of a decoded page, packed into `out`.
+EM_JS(void, bolubo_js_copy_rows, (int page, int x, int y, int w, int h, unsigned char* out), {
+    const p = Module.boluboAtlasPages[page];
+    const stride = p.width * 4, row = w * 4;
+    for (let r = 0; r < h; ++r) {
+        const from = (y + r) * stride + x * 4;
+        HEAPU8.set(p.pixels.subarray(from, from + row), out + r * row);
+    }
+});
+// The page's pixels are not needed any more.
+EM_JS(void, bolubo_js_drop_page, (int page), { const p = Module.boluboAtlasPages[page]; if (p) p.pixels = null; });
 
 namespace engine::sdl {
 namespace {
 
 constexpr double kAdoptBudgetMs = 3;
+// Bytes of sprite rows uploaded per turn in the background: a full-screen backdrop (4.7 MB) goes
+// in over a few turns instead of taking one turn's whole time.
+constexpr size_t kBandBytes = 1 << 20;
 
 struct Page {
-    unsigned char* pixels = nullptr;  // RGBA, rows from the top
     int width = 0, height = 0;
-    bool taken = false;  // handed over by the script (and freed once its sprites are textures)
+    bool decoded = false;
+    bool dropped = false;
+};
+
+// A sprite uploaded a band of rows per turn; its slot takes the texture once every row is in.
+struct Band {
+    const void* slot = nullptr;
+    const web::AtlasEntry* entry = nullptr;
+    SDL_Texture* texture = nullptr;
+    int rows = 0;
+    bool opaque = true;
 };
 
 struct AtlasState {
@@ -49,6 +69,8 @@ struct AtlasState {
     std::map<std::string, const web::AtlasEntry*, std::less<>> byName;
     std::vector<Page> pages;
     std::vector<char> keep;  // pages holding pictures lettered differently per language: needed again on a switch
+    std::vector<unsigned char> rows;  // the rows being uploaded
+    Band band;
 };
 
 AtlasState& Atlas() {
@@ -71,26 +93,55 @@ AtlasState& Atlas() {
     return s;
 }
 
-// The page's pixels, if the browser has decoded them.
-Page* Decoded(int page) {
+// The page, if the browser has decoded it and its pixels are still there.
+const Page* Decoded(int page) {
     auto& pages = Atlas().pages;
     if (page < 0 || static_cast<size_t>(page) >= pages.size()) return nullptr;
     Page& p = pages[static_cast<size_t>(page)];
-    if (!p.taken) {
-        p.pixels = bolubo_js_take_page(page, &p.width, &p.height);
-        p.taken = p.pixels != nullptr;
-    }
-    return p.pixels ? &p : nullptr;
-}
-
-bool OpaqueRect(const Page& p, const web::AtlasEntry& e) {
-    for (int y = e.y; y < e.y + e.height; ++y)
-        for (int x = e.x; x < e.x + e.width; ++x)
-            if (p.pixels[(static_cast<size_t>(y) * p.width + x) * 4 + 3] != 0xff) return false;
-    return true;
+    if (!p.decoded && !p.dropped) p.decoded = bolubo_js_page_size(page, &p.width, &p.height) != 0;
+    return p.decoded && !p.dropped ? &p : nullptr;
 }
 
 bool Inside(const Page& p, const web::AtlasEntry& e) { return e.x + e.width <= p.width && e.y + e.height <= p.height; }
+
+// The picture of a sprite's name in the player's language (or its only one).
+const web::AtlasEntry* EntryFor(const std::string& name, Language language) {
+    auto& byName = Atlas().byName;
+    auto it = byName.find(web::AtlasNameIn(name, language));
+    if (it == byName.end()) it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
+}
+
+SDL_Texture* NewTexture(SDL_Renderer* renderer, const web::AtlasEntry& e) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, e.width, e.height);
+    if (!t) {
+        LogWarning("texture for " + e.name + " failed: " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+void DropBand() {
+    Band& band = Atlas().band;
+    if (band.texture) SDL_DestroyTexture(band.texture);
+    band = {};
+}
+
+// Uploads up to `count` more rows of the band's sprite; true once all are in.
+bool UploadRows(Band& band, int count) {
+    const web::AtlasEntry& e = *band.entry;
+    const int n = std::min(count, e.height - band.rows);
+    auto& rows = Atlas().rows;
+    rows.resize(static_cast<size_t>(e.width) * static_cast<size_t>(n) * 4);
+    bolubo_js_copy_rows(e.page, e.x, e.y + band.rows, e.width, n, rows.data());
+    const SDL_Rect rect{0, band.rows, e.width, n};
+    SDL_UpdateTexture(band.texture, &rect, rows.data(), e.width * 4);
+    for (size_t i = 3; band.opaque && i < rows.size(); i += 4) band.opaque = rows[i] == 0xff;
+    band.rows += n;
+    return band.rows == e.height;
+}
 
 }  // namespace
 
@@ -107,6 +158,7 @@ TextureStore::TextureStore(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextureStore::~TextureStore() {
+    DropBand();
     for (auto& s : slots_)
         if (s->texture.texture) SDL_DestroyTexture(s->texture.texture);
     if (white_) SDL_DestroyTexture(white_);
@@ -116,6 +168,7 @@ double TextureStore::DensityFor(int, int) { return Atlas().index.density; }
 
 // The art has one density, the atlas's: a reset only forgets the textures.
 void TextureStore::Reset(double, unsigned) {
+    DropBand();
     for (auto& s : slots_)
         if (s->texture.texture) SDL_DestroyTexture(s->texture.texture);
     slots_.clear();
@@ -152,28 +205,36 @@ void TextureStore::Reset(double, unsigned) {
     std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return pageOf(a) < pageOf(b); });
 }
 
+// The whole sprite now (it is about to be drawn), taking over the rows already uploaded.
 void TextureStore::Upload(Slot& slot, const art::Picture&) {
     slot.state.store(kTaken);
     slot.language = CurrentLanguage();
-    auto it = Atlas().byName.find(web::AtlasNameIn(slot.entry->name, slot.language));
-    if (it == Atlas().byName.end()) it = Atlas().byName.find(slot.entry->name);
-    if (it == Atlas().byName.end()) {
+    const web::AtlasEntry* e = EntryFor(slot.entry->name, slot.language);
+    if (!e) {
         LogWarning("the atlas has no picture of " + slot.entry->name);
         return;
     }
-    const web::AtlasEntry& e = *it->second;
-    Page* page = Decoded(e.page);
-    if (!page || !Inside(*page, e)) return;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, e.width, e.height);
-    if (!t) {
-        LogWarning("texture for " + slot.entry->name + " failed: " + SDL_GetError());
-        return;
+    // The rows uploaded so far in the background, if this sprite's are.
+    Band& kept = Atlas().band;
+    Band own;
+    Band* band = &own;
+    if (kept.slot == &slot) {
+        if (kept.entry == e) {
+            band = &kept;
+        } else {
+            DropBand();  // begun in the other language
+        }
     }
-    SDL_UpdateTexture(t, nullptr, page->pixels + (static_cast<size_t>(e.y) * page->width + e.x) * 4, page->width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    slot.texture = {t, e.width, e.height, OpaqueRect(*page, e), slot.entry};
-    resident_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    if (band == &own) {
+        const Page* page = Decoded(e->page);
+        if (!page || !Inside(*page, *e)) return;
+        own = {&slot, e, NewTexture(renderer_, *e), 0, true};
+        if (!own.texture) return;
+    }
+    UploadRows(*band, e->height);
+    slot.texture = {band->texture, e->width, e->height, band->opaque, slot.entry};
+    resident_ += static_cast<size_t>(e->width) * static_cast<size_t>(e->height) * 4;
+    *band = {};
 }
 
 // Counts drawn frames; nothing is let go (see above).
@@ -182,9 +243,8 @@ void TextureStore::EndFrame() { ++frame_; }
 // A sprite whose page is not decoded yet is not drawn this frame; it is the next time.
 const SpriteTexture* TextureStore::Ready(Slot& slot) {
     if (slot.state.load() != kTaken) {
-        auto it = Atlas().byName.find(web::AtlasNameIn(slot.entry->name, CurrentLanguage()));
-        if (it == Atlas().byName.end()) it = Atlas().byName.find(slot.entry->name);
-        if (it != Atlas().byName.end() && !Decoded(it->second->page)) return nullptr;
+        const web::AtlasEntry* e = EntryFor(slot.entry->name, CurrentLanguage());
+        if (e && !Decoded(e->page)) return nullptr;
         Upload(slot, {});
     }
     return slot.texture.texture ? &slot.texture : nullptr;
@@ -230,27 +290,55 @@ const assets::SpriteEntry* TextureStore::EntryOf(std::string_view name) const {
 // A sprite here is a piece of a shared atlas page: there is no picture of its own to let go.
 void TextureStore::LetGo(std::string_view) {}
 
-// Takes up to `limit` sprites of decoded pages into textures, and no more once kAdoptBudgetMs
-// have gone by (a large sprite's upload takes several), so that the turn stays short; lets a
-// page's pixels go once all of its sprites are in.
+// Takes up to `limit` sprites of decoded pages into textures, a band of kBandBytes of rows per
+// turn and no more once kAdoptBudgetMs have gone by, so that the turn stays short; lets a page's
+// pixels go once all of its sprites are in.
 void TextureStore::AdoptPainted(int limit) {
     const double began = emscripten_get_now();
-    for (; adoptFrom_ < order_.size() && limit > 0 && emscripten_get_now() - began < kAdoptBudgetMs; ++adoptFrom_) {
+    Band& band = Atlas().band;
+    size_t bytes = 0;
+    while (adoptFrom_ < order_.size() && limit > 0 && bytes < kBandBytes && emscripten_get_now() - began < kAdoptBudgetMs) {
         Slot& slot = *slots_[order_[adoptFrom_]];
-        if (slot.state.load() == kTaken) continue;
-        if (!Ready(slot)) return;  // its page is still being decoded
+        if (slot.state.load() == kTaken) {
+            ++adoptFrom_;
+            continue;
+        }
+        const web::AtlasEntry* e = EntryFor(slot.entry->name, CurrentLanguage());
+        const Page* page = e ? Decoded(e->page) : nullptr;
+        if (e && !page && !Atlas().pages[static_cast<size_t>(e->page)].dropped) break;  // its page is still being decoded
+        if (band.slot != &slot || band.entry != e) {
+            DropBand();
+            band = {&slot, e, page && Inside(*page, *e) ? NewTexture(renderer_, *e) : nullptr, 0, true};
+        }
+        if (!band.texture) {  // nothing to upload: settled as the sprite's first draw would settle it
+            band = {};
+            Upload(slot, {});
+            continue;
+        }
+        const size_t row = static_cast<size_t>(e->width) * 4;
+        const int count = static_cast<int>(std::max<size_t>(1, (kBandBytes - bytes) / row));
+        const int before = band.rows;
+        const bool whole = UploadRows(band, count);
+        bytes += row * static_cast<size_t>(band.rows - before);
+        if (!whole) break;
+        slot.state.store(kTaken);
+        slot.language = CurrentLanguage();
+        slot.texture = {band.texture, e->width, e->height, band.opaque, slot.entry};
+        resident_ += row * static_cast<size_t>(e->height);
+        band = {};
+        ++adoptFrom_;
         --limit;
     }
     auto& pages = Atlas().pages;
     for (size_t p = 0; p < pages.size(); ++p) {
-        if (!pages[p].pixels || Atlas().keep[p]) continue;
+        if (!pages[p].decoded || pages[p].dropped || Atlas().keep[p]) continue;
         const bool done = std::all_of(slots_.begin(), slots_.end(), [&](const auto& s) {
             auto it = Atlas().byName.find(s->entry->name);
             return it == Atlas().byName.end() || it->second->page != static_cast<int>(p) || s->state.load() == kTaken;
         });
         if (done) {
-            std::free(pages[p].pixels);
-            pages[p].pixels = nullptr;
+            pages[p].dropped = true;
+            bolubo_js_drop_page(static_cast<int>(p));
         }
     }
 }

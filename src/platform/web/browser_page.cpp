@@ -26,6 +26,7 @@
 #include "platform/sdl/texture_store.h"
 #include "platform/share.h"
 #include "platform/url.h"
+#include "platform/web/atlas_layout.h"
 #include "platform/web/browser_services.h"
 #include "platform/web/page_probe.h"
 #include "platform/web/text_field.h"
@@ -42,21 +43,25 @@ EM_JS(void, bolubo_js_first_frame, (), {
 // library.js: what SDL's browser code needs of emscripten's helpers.
 extern "C" void bolubo_js_require_helpers();
 
-// How long each turn's work took (events, the game's steps, drawing), for the benchmark's
-// longest-frame row and anyone profiling a phone: Module.boluboTurns.
-// The first turn (the first screen's textures) is kept apart: start-up has its own measure.
-// Turn times for the benchmark (Module.boluboTurns): counts, and the slowest turns with where
-// their time went (ms): before the steps, the steps' logic and drawing, presenting, texture
-// uploads, the files' write-back.
-EM_JS(void, bolubo_js_turn_took, (double ms, int steps, int frame, const double* parts), {
-    const names = ["before", "logic", "draw", "present", "uploads", "files"];
+// Turn times for the benchmark and anyone profiling a phone (Module.boluboTurns): counts, the
+// slowest turns with where their time went (ms: before the steps, the steps' logic and drawing,
+// presenting, texture uploads, the files' write-back; the longest step), and the gaps between the starts of turns
+// (what the player sees: work outside the turns, the page's own or the browser's, shows there).
+// The first turn (start-up) is kept apart: start-up has its own measure.
+EM_JS(void, bolubo_js_turn_took, (double began, double ms, int steps, int frame, const double* parts), {
+    const names = ["before", "logic", "draw", "present", "uploads", "files", "longestStep"];
     const split = {frame: frame, ms: ms, steps: steps};
     names.forEach((name, i) => { split[name] = HEAPF64[(parts >> 3) + i]; });
     if (!Module.boluboTurns) {
-        Module.boluboTurns = {first: ms, firstSplit: split, turns: 0, steps: 0, over50: 0, longest: 0, total: 0, slowest: []};
+        Module.boluboTurns = {first: ms, firstSplit: split, turns: 0, steps: 0, over50: 0, longest: 0, total: 0, slowest: [],
+                              lastBegan: began, longestGap: 0, gapsOver50: 0, longestGapFrame: 0};
         return;
     }
     const t = Module.boluboTurns;
+    const gap = began - t.lastBegan;
+    t.lastBegan = began;
+    if (gap > 50) t.gapsOver50++;
+    if (gap > t.longestGap) { t.longestGap = gap; t.longestGapFrame = frame; }
     t.turns++;
     t.steps += steps;
     t.total += ms;
@@ -72,6 +77,9 @@ namespace {
 
 constexpr int kMaxStepsPerTurn = 5;  // a longer stall is dropped, not caught up
 constexpr int kUploadsPerTurn = 8;   // decoded atlas sprites taken into textures per turn
+// A turn past this draws the step it is on and leaves its other steps, the uploads and the
+// files' write-back to the turns after it, so that one long step does not make a long frame.
+constexpr double kTurnBudgetMs = 25;
 
 BrowserPage* g_page = nullptr;
 
@@ -204,7 +212,13 @@ std::string BrowserPage::Open() {
 
     s.textures = std::make_unique<sdl::TextureStore>(s.renderer);
     s.textures->Reset(sdl::TextureStore::DensityFor(Screen::width(), Screen::height()), 0);
+    // The first screens' pictures (their pages were decoded before the program started) become
+    // textures now, before the first frame, instead of in the frames that first show them.
+    for (const char* name : FirstScreenSprites()) s.textures->Find(name);
     s.text = std::make_unique<sdl::TextRenderer>(s.renderer);
+    // Both weights of the font opened now (the font ships with the page), not in the first
+    // frames that letter something.
+    for (bool bold : {false, true}) s.text->Measure("Bolubo ボルボ 漢字", 32, bold, 0);
     s.frames = std::make_unique<sdl::FrameRenderer>(s.renderer, *s.textures, *s.text);
     s.audio = std::make_unique<sdl::MixerAudio>(*s.clips);
     s.share = std::make_unique<BrowserShareSheet>([this](const std::string& path) { return s_->Capture(path); });
@@ -251,13 +265,22 @@ bool BrowserPage::Turn(const StepFunction& step) {
     const double stepping = emscripten_get_now();
     s.drawing = 0;
     bool drew = false;
+    double longestStep = 0;
     for (int i = 0; i < steps && running; ++i) {
+        const double stepBegan = emscripten_get_now();
         if (i > 0) s.FeedStep();
         InputFrame f = s.input.NextFrame();
         f.focused = f.focused && s.visible;
-        const bool draw = i == steps - 1;
+        const bool late = stepBegan - began > kTurnBudgetMs;
+        const bool draw = i == steps - 1 || late;
         running = step(f, draw);
         drew = drew || draw;
+        longestStep = std::max(longestStep, emscripten_get_now() - stepBegan);
+        if (draw && i < steps - 1) {
+            s.backlog = std::min(s.backlog + (steps - 1 - i) * static_cast<double>(Time::kStep),
+                                 kMaxStepsPerTurn * static_cast<double>(Time::kStep));
+            steps = i + 1;
+        }
     }
     const double presenting = emscripten_get_now();
     if (drew) {
@@ -268,13 +291,13 @@ bool BrowserPage::Turn(const StepFunction& step) {
         }
     }
     const double uploading = emscripten_get_now();
-    s.textures->AdoptPainted(kUploadsPerTurn);
+    if (uploading - began < kTurnBudgetMs) s.textures->AdoptPainted(kUploadsPerTurn);
     const double writing = emscripten_get_now();
-    s.files.WriteBackIfChanged();
+    if (writing - began < kTurnBudgetMs) s.files.WriteBackIfChanged();
     const double ended = emscripten_get_now();
     const double parts[] = {stepping - began, presenting - stepping - s.drawing, s.drawing, uploading - presenting,
-                            writing - uploading, ended - writing};
-    bolubo_js_turn_took(ended - began, steps, static_cast<int>(Time::frameCount()), parts);
+                            writing - uploading, ended - writing, longestStep};
+    bolubo_js_turn_took(began, ended - began, steps, static_cast<int>(Time::frameCount()), parts);
     return running;
 }
 

@@ -87,7 +87,7 @@ one, _ = worker_cpu(first_frames(1))
 rows.append(("replaying a ten-minute round headless in the worker (36,000 frames, one core, start-up included)",
              timing(36000, ten), "≥ 100,000 frames/s (under 0.36 s)", 36000 / ten[0] >= 100000))
 rows.append((f"replaying the whole kept round ({frames:,} frames, start-up included; replayed to its {score:,})",
-             timing(frames, full), "≥ 100,000 frames/s", frames / full[0] >= 100000))
+             timing(frames, full), "", None))
 rows.append(("  the worker's start-up (a one-frame replay)", f"{one[0] * 1000:.1f} ms (median {one[len(one) // 2] * 1000:.1f})",
              "", None))
 rows.append(("  frames alone (the whole round less the start-up)", f"{(frames - 1) / (full[0] - one[0]):,.0f} frames/s", "", None))

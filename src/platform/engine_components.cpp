@@ -30,7 +30,10 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::StartTask(Task task) {
     if (!task.valid()) return;
     SetTaskClock(Time::frameCount(), Time::time());
-    if (task.Begin()) tasks_.push_back(std::move(task));
+    if (task.Begin()) {
+        tasks_.push_back(std::move(task));
+        ++g_taskStarts;
+    }
 }
 
 void Component::StopAllTasks() {

@@ -179,6 +179,56 @@ void RuntimeDetail::StepTasks(Component& c, long long frame) {
     std::erase_if(c.tasks_, [](const Task& t) { return t.done(); });
 }
 
+// The same walk as ForEachActive's over every component, but only a few components hold tasks:
+// it goes through those, and once a task is started on any component (which may be one further
+// on), through every component from where it has got to.
+void RuntimeDetail::StepAllTasks(long long frame) {
+    struct Entry {
+        Component* component;
+        Ref<Component> handle;
+    };
+    static std::vector<Entry> every;
+    static std::vector<size_t> holding;  // places in `every` of the components that held tasks
+    static uint64_t everyVersion = 0, holdingVersion = 0, holdingStarts = 0;
+    if (everyVersion != StructureCounter()) {
+        every.clear();
+        auto add = [&](Scene& scene) {
+            for (auto& g : scene.objects_) {
+                if (g->destroyPending() || !g->activeInHierarchy()) continue;
+                for (auto& c : g->components_)
+                    if (c->enabled() && !c->destroyPending()) every.push_back({c.get(), c.get()});
+            }
+        };
+        auto& scenes = engine::Scenes();
+        for (auto& sc : scenes.loaded) add(*sc);
+        add(*scenes.survivors);
+        everyVersion = StructureCounter();
+    }
+    if (holdingVersion != everyVersion || holdingStarts != g_taskStarts) {
+        holding.clear();
+        for (size_t i = 0; i < every.size(); ++i)
+            if (!every[i].component->tasks_.empty()) holding.push_back(i);
+        holdingVersion = everyVersion;
+        holdingStarts = g_taskStarts;
+    }
+    const uint64_t gathered = everyVersion;
+    const uint64_t starts = g_taskStarts;
+    auto visit = [&](const Entry& e) {
+        if (StructureCounter() == gathered) {
+            if (!e.component->destroyPending()) StepTasks(*e.component, frame);
+        } else if (Component* c = e.handle.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) {
+            StepTasks(*c, frame);
+        }
+    };
+    size_t next = 0;  // the first place in `every` not yet passed
+    for (size_t k = 0; k < holding.size() && g_taskStarts == starts; ++k) {
+        visit(every[holding[k]]);
+        next = holding[k] + 1;
+    }
+    if (g_taskStarts != starts)
+        for (size_t i = next; i < every.size(); ++i) visit(every[i]);
+}
+
 std::vector<Scene*> Runtime::Scenes() {
     auto& s = engine::Scenes();
     std::vector<Scene*> out;
@@ -259,7 +309,7 @@ void Runtime::Step(const InputFrame& input, bool render) {
     RuntimeDetail::ForEachActive(Kind::Other, false, RuntimeDetail::Subset::Updaters, [](Component& c) {
         if (c.started_) c.Update();
     });
-    RuntimeDetail::ForEachActive(Kind::Other, false, [&](Component& c) { RuntimeDetail::StepTasks(c, f.frame); });
+    RuntimeDetail::StepAllTasks(f.frame);
 
     RuntimeDetail::ForEachActive(Kind::Animator, true, [](Component& c) { AnimatorStep::Advance(static_cast<Animator&>(c), Time::kStep); });
 

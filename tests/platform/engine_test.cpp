@@ -192,6 +192,42 @@ TEST_F(EngineTest, EveryComponentWithAnUpdateOfItsOwnOrInheritedIsUpdatedInScene
 }
 
 namespace {
+std::vector<std::string> g_resumed;
+bool g_ready = false;
+Task ResumesWhenReady(std::string name) {
+    co_await Until([] { return g_ready; });
+    g_resumed.push_back(name + " " + std::to_string(Time::frameCount()));
+}
+struct Idle : Component {};
+// Its task, on the second frame, starts a task on the objects before and after it, which can go
+// on the moment they are stepped.
+struct Starter : Component {
+    Component* before = nullptr;
+    Component* after = nullptr;
+    Task Run() {
+        co_await NextFrame{};
+        g_ready = false;
+        before->StartTask(ResumesWhenReady("before"));
+        after->StartTask(ResumesWhenReady("after"));
+        g_ready = true;
+    }
+    void Start() override { StartTask(Run()); }
+};
+}  // namespace
+
+TEST_F(EngineTest, ATaskStartedWhileTasksAreSteppedIsSteppedThatFrameOnlyIfItsComponentComesLater) {
+    g_resumed.clear();
+    auto* before = GameObject::Create("before")->AddComponent<Idle>();
+    for (int i = 0; i < 5; ++i) GameObject::Create("filler")->AddComponent<Idle>();
+    auto* starter = GameObject::Create("starter")->AddComponent<Starter>();
+    for (int i = 0; i < 5; ++i) GameObject::Create("filler")->AddComponent<Idle>();
+    starter->before = before;
+    starter->after = GameObject::Create("after")->AddComponent<Idle>();
+    backend.Steps(4);
+    EXPECT_EQ(g_resumed, (std::vector<std::string>{"after 2", "before 3"}));
+}
+
+namespace {
 // Outlives the changer, which goes with its scene.
 std::string g_sceneSeenAfterLoad;
 struct SceneChanger : Component {

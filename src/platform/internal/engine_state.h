@@ -31,6 +31,9 @@ FrameState& Frame();  // engine_frame.cpp
 inline uint64_t g_structureVersion = 1;
 inline uint64_t& StructureCounter() { return g_structureVersion; }
 
+// Moves on whenever a component takes on a task.
+inline uint64_t g_taskStarts = 0;
+
 // Live components whose Start has not run: the start pass is skipped when there are none.
 long long& Unstarted();  // engine_components.cpp
 
@@ -74,6 +77,8 @@ struct RuntimeDetail {
     template <class Fn>
     static void ForEachActive(Component::EngineKind kind, bool onlyKind, Subset subset, Fn&& fn);
     static void StepTasks(Component& c, long long frame);
+    // StepTasks for every component of the walk, in its order.
+    static void StepAllTasks(long long frame);
 };
 
 }  // namespace engine

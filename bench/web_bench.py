@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Browser, StaticServer  # noqa: E402
 
 MB = 1e6
-FRAMES = 12000
+FRAMES = 48000  # the bot is still playing its round at the end
 
 
 def first_visit_bytes(site):
@@ -54,11 +54,17 @@ def bot_round(frames):
     return ["--headless", "--bot", "--mode", "score_attack", "--seed", "3", "--frames", str(frames)]
 
 
-def per_frame(run_for, frames):
-    """Seconds per frame of a bot round, without the start-up: two lengths, the difference, each
-    the best of three."""
-    times = [min(run_for(n) for _ in range(3)) for n in (frames // 4, frames)]
-    return (times[1] - times[0]) / (frames - frames // 4)
+def per_frame(runs, frames, repeats=3):
+    """Seconds per frame of a bot round for each way of running it, without the start-up: two
+    lengths, the difference, each the best of `repeats`; the ways take turns, so that a busy spell
+    of the machine falls on all of them alike."""
+    lengths = (frames // 4, frames)
+    best = [[float("inf")] * 2 for _ in runs]
+    for _ in range(repeats):
+        for times, run_for in zip(best, runs):
+            for i, n in enumerate(lengths):
+                times[i] = min(times[i], run_for(n))
+    return [(t[1] - t[0]) / (lengths[1] - lengths[0]) for t in best]
 
 
 def process_run(command, cwd, cores):
@@ -109,11 +115,10 @@ def main():
                      fresh <= 1500))
         rows.append(("navigation to first frame, from the offline copy", "%.0f ms" % cached, "", None))
         node = ["node", "--no-experimental-fetch", os.path.join(site, "bolubo.js")]
-        desk = per_frame(process_run([os.path.join(native, "src", "app", "bolubo")], site, cores), FRAMES)
-        under_node = per_frame(process_run(node, site, cores), FRAMES)
         b = Browser(cores, webgl=True)
         try:
-            in_page = per_frame(page_run(b, server), FRAMES)
+            desk, under_node, in_page = per_frame([process_run([os.path.join(native, "src", "app", "bolubo")], site, cores),
+                                                   process_run(node, site, cores), page_run(b, server)], FRAMES)
         finally:
             b.close()
         for where, web in (("in Chromium", in_page), ("under node", under_node)):
@@ -126,11 +131,17 @@ def main():
         if turns["slowest"]:
             worst = turns["slowest"][0]
             rows.append(("  where the longest went (ms)", "frame %d, %d steps: " % (worst["frame"], worst["steps"]) + ", ".join(
-                "%s %.1f" % (part, worst[part]) for part in ("logic", "draw", "present", "uploads", "files", "before")), "", None))
+                "%s %.1f" % (part, worst[part]) for part in ("logic", "draw", "present", "uploads", "files", "before",
+                                                             "longestStep")), "", None))
+        # Between the starts of turns: the turns' own work and whatever the browser did in between
+        # (its compositor, the decoder and sound workers on the same two cores).
+        rows.append(("  longest time between frames", "%.1f ms at frame %d (%d of %d over 50 ms)" % (
+            turns["longestGap"], turns["longestGapFrame"], turns["gapsOver50"], turns["turns"]), "", None))
         rows.append(("the page's first frame's work (start-up)", "%.1f ms" % turns["first"], "", None))
     finally:
         server.close()
     width = max(len(r[0]) for r in rows)
+    print("run at %s UTC, load average %.1f, cores %s" % (time.strftime("%H:%M", time.gmtime()), os.getloadavg()[0], cores))
     print("%-*s  %-48s  %-16s  %s" % (width, "browser build", "measured", "target", "met"))
     for name, value, target, met in rows:
         print("%-*s  %-48s  %-16s  %s" % (width, name, value, target, "" if met is None else ("yes" if met else "NO")))

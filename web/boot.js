@@ -140,7 +140,8 @@
     }],
     onFirstFrame: () => {
       statusBox.classList.add("gone");
-      askForNewerBuild();  // after the first frame, so that the check does not slow the start
+      keepOfflineCopy();
+      askForNewerBuild();  // after the first frame too, so that the check does not slow the start
     },
     onExit: (code) => { Module.boluboExitCode = code; },
     // When main() ran and returned: a --headless run's whole time (the benchmark's logic rows).
@@ -163,7 +164,10 @@
   };
   for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, unlock, {capture: true});
 
-  if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
-    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bolubo: no offline copy:", e)));
+  // The offline copy is made once the game has drawn its first frame: on a first visit its
+  // download would otherwise compete with the start for the network and the processor.
+  function keepOfflineCopy() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bolubo: no offline copy:", e));
   }
 })();

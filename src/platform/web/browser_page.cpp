@@ -77,8 +77,9 @@ namespace {
 
 constexpr int kMaxStepsPerTurn = 5;  // a longer stall is dropped, not caught up
 constexpr int kUploadsPerTurn = 8;   // decoded atlas sprites taken into textures per turn
-// A turn past this draws the step it is on and leaves its other steps, the uploads and the
-// files' write-back to the turns after it, so that one long step does not make a long frame.
+// A turn past this draws the step it is on (or, after a long undrawn step, nothing) and leaves its
+// other steps, the uploads and the files' write-back to the turns after it, so that long steps
+// do not pile up in one frame.
 constexpr double kTurnBudgetMs = 25;
 
 BrowserPage* g_page = nullptr;
@@ -276,7 +277,10 @@ bool BrowserPage::Turn(const StepFunction& step) {
         running = step(f, draw);
         drew = drew || draw;
         longestStep = std::max(longestStep, emscripten_get_now() - stepBegan);
-        if (draw && i < steps - 1) {
+        // A step that ran long (a scene being built) ends the turn even undrawn: the picture
+        // stays one more turn, and the page's sound and touches get their turn in between.
+        const bool over = !draw && emscripten_get_now() - began > kTurnBudgetMs;
+        if ((draw || over) && i < steps - 1) {
             s.backlog = std::min(s.backlog + (steps - 1 - i) * static_cast<double>(Time::kStep),
                                  kMaxStepsPerTurn * static_cast<double>(Time::kStep));
             steps = i + 1;

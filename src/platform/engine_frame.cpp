@@ -86,6 +86,32 @@ void RuntimeDetail::StartPending() {
 // its call. The list is kept while nothing in the scenes changes, so a quiet frame does not
 // gather the same components over and over. A hook may start a walk of its own: one that
 // needs the list its caller is going through gathers a fresh one.
+template <class Keep>
+void RuntimeDetail::Gather(std::vector<Gathered>& list, Keep&& keep) {
+    list.clear();
+    auto add = [&](Scene& scene) {
+        for (auto& g : scene.objects_) {
+            if (g->destroyPending() || !g->activeInHierarchy()) continue;
+            for (auto& c : g->components_)
+                if (c->enabled() && !c->destroyPending() && keep(*c)) list.push_back({c.get(), c.get()});
+        }
+    };
+    auto& scenes = Scenes();
+    for (auto& sc : scenes.loaded) add(*sc);
+    add(*scenes.survivors);
+}
+
+// While nothing was made, destroyed, switched on or off or moved in the hierarchy since the list
+// was taken, every entry still stands as it was gathered.
+template <class Fn>
+void RuntimeDetail::Visit(const Gathered& e, uint64_t gathered, Fn&& fn) {
+    if (StructureCounter() == gathered) {
+        if (!e.component->destroyPending()) fn(*e.component);
+    } else if (Component* c = e.handle.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) {
+        fn(*c);
+    }
+}
+
 template <class Fn>
 void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, Fn&& fn) {
     ForEachActive(kind, onlyKind, Subset::Every, std::forward<Fn>(fn));
@@ -97,11 +123,7 @@ void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, Fn&
 // be the empty one: that never changes for a component, so leaving them out changes no call.
 template <class Fn>
 void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, Subset subset, Fn&& fn) {
-    struct Entry {
-        Component* component;
-        Ref<Component> handle;
-    };
-    using List = std::vector<Entry>;
+    using List = std::vector<Gathered>;
     struct Kept {
         List list;
         uint64_t version = 0;
@@ -111,19 +133,10 @@ void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, Sub
     static std::deque<List> nested;
     static size_t depth = 0;  // walks in progress
     auto collect = [&](List& list) {
-        list.clear();
-        auto add = [&](Scene& scene) {
-            for (auto& g : scene.objects_) {
-                if (g->destroyPending() || !g->activeInHierarchy()) continue;
-                for (auto& c : g->components_)
-                    if (c->enabled() && !c->destroyPending() && (!onlyKind || c->kind_ == kind) &&
-                        (subset != Subset::Unstarted || !c->started_) && (subset != Subset::Updaters || !c->noUpdate_))
-                        list.push_back({c.get(), c.get()});
-            }
-        };
-        auto& scenes = Scenes();
-        for (auto& sc : scenes.loaded) add(*sc);
-        add(*scenes.survivors);
+        Gather(list, [&](const Component& c) {
+            return (!onlyKind || c.kind_ == kind) && (subset != Subset::Unstarted || !c.started_) &&
+                   (subset != Subset::Updaters || !c.noUpdate_);
+        });
     };
     // A kept list serves the walk unless an outer walk is still going through it.
     Kept& k = kept[subset == Subset::Unstarted   ? 7
@@ -159,15 +172,7 @@ void RuntimeDetail::ForEachActive(Component::EngineKind kind, bool onlyKind, Sub
             if (inUse) *inUse = false;
         }
     } guard(depth, inUse);
-    for (const Entry& e : *list) {
-        // While nothing was made, destroyed, switched on or off or moved in the hierarchy
-        // since the list was taken, every entry still stands as it was gathered.
-        if (StructureCounter() == gathered) {
-            if (!e.component->destroyPending()) fn(*e.component);
-        } else if (Component* c = e.handle.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) {
-            fn(*c);
-        }
-    }
+    for (const Gathered& e : *list) Visit(e, gathered, fn);
 }
 
 void RuntimeDetail::StepTasks(Component& c, long long frame) {
@@ -183,25 +188,11 @@ void RuntimeDetail::StepTasks(Component& c, long long frame) {
 // it goes through those, and once a task is started on any component (which may be one further
 // on), through every component from where it has got to.
 void RuntimeDetail::StepAllTasks(long long frame) {
-    struct Entry {
-        Component* component;
-        Ref<Component> handle;
-    };
-    static std::vector<Entry> every;
+    static std::vector<Gathered> every;
     static std::vector<size_t> holding;  // places in `every` of the components that held tasks
     static uint64_t everyVersion = 0, holdingVersion = 0, holdingStarts = 0;
     if (everyVersion != StructureCounter()) {
-        every.clear();
-        auto add = [&](Scene& scene) {
-            for (auto& g : scene.objects_) {
-                if (g->destroyPending() || !g->activeInHierarchy()) continue;
-                for (auto& c : g->components_)
-                    if (c->enabled() && !c->destroyPending()) every.push_back({c.get(), c.get()});
-            }
-        };
-        auto& scenes = engine::Scenes();
-        for (auto& sc : scenes.loaded) add(*sc);
-        add(*scenes.survivors);
+        Gather(every, [](const Component&) { return true; });
         everyVersion = StructureCounter();
     }
     if (holdingVersion != everyVersion || holdingStarts != g_taskStarts) {
@@ -213,13 +204,7 @@ void RuntimeDetail::StepAllTasks(long long frame) {
     }
     const uint64_t gathered = everyVersion;
     const uint64_t starts = g_taskStarts;
-    auto visit = [&](const Entry& e) {
-        if (StructureCounter() == gathered) {
-            if (!e.component->destroyPending()) StepTasks(*e.component, frame);
-        } else if (Component* c = e.handle.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) {
-            StepTasks(*c, frame);
-        }
-    };
+    auto visit = [&](const Gathered& e) { Visit(e, gathered, [&](Component& c) { StepTasks(c, frame); }); };
     size_t next = 0;  // the first place in `every` not yet passed
     for (size_t k = 0; k < holding.size() && g_taskStarts == starts; ++k) {
         visit(every[holding[k]]);

@@ -66,6 +66,19 @@ struct RuntimeDetail {
     static void CollectSubtree(GameObject& g, std::vector<GameObject*>& out, std::unordered_set<const GameObject*>& seen);
     static void FlushDestroys();
     static void StartPending();
+    // A component as a walk gathered it, with a handle to tell whether it is still there.
+    struct Gathered {
+        Component* component;
+        Ref<Component> handle;
+    };
+    // The enabled components of the active objects, loaded scenes first and then the survivors,
+    // that `keep` accepts.
+    template <class Keep>
+    static void Gather(std::vector<Gathered>& list, Keep&& keep);
+    // Calls fn with a gathered component if it still stands; `gathered` is the structure
+    // counter when the list was taken.
+    template <class Fn>
+    static void Visit(const Gathered& e, uint64_t gathered, Fn&& fn);
     template <class Fn>
     static void ForEachActive(Component::EngineKind kind, bool onlyKind, Fn&& fn);
     // Which of the walk's components a walk visits.

@@ -281,15 +281,14 @@ namespace {
 
 // Backdrops are only ever drawn stretched: once the stretched pose is made it is drawn on its
 // own and the picture it was made from is let go.
-bool Loosens(const TextureStore& textures, const TransformCache* transforms, const std::string& name, const Image& image, const Quad& q) {
-    if (!transforms || name.empty() || image.fillAmount < 1.0f || q.flipX || q.flipY || std::fabs(q.angle) >= 0.01f) return false;
-    const assets::SpriteEntry* entry = textures.EntryOf(name);
-    return entry && entry->kind == assets::ArtKind::Backdrop && entry->slice <= 0;
+bool Loosens(const assets::SpriteEntry* entry, const TransformCache* transforms, const Image& image, const Quad& q) {
+    if (!entry || !transforms || image.fillAmount < 1.0f || q.flipX || q.flipY || std::fabs(q.angle) >= 0.01f) return false;
+    return entry->kind == assets::ArtKind::Backdrop && entry->slice <= 0;
 }
 
 bool DrawLoose(const TextureStore& textures, TransformCache* transforms, const std::string& name, const Image& image, const Quad& q,
                const Painter& paint) {
-    if (!Loosens(textures, transforms, name, image, q)) return false;
+    if (name.empty() || !Loosens(textures.EntryOf(name), transforms, image, q)) return false;
     const TransformCache::Made* made = transforms->Loose(name, static_cast<int>(std::lround(q.w)), static_cast<int>(std::lround(q.h)));
     if (!made) return false;
     paint.Tint(made->texture, image.color, q.alpha);
@@ -299,7 +298,7 @@ bool DrawLoose(const TextureStore& textures, TransformCache* transforms, const s
 
 void Loosen(TextureStore& textures, TransformCache* transforms, const std::string& name, const SpriteTexture& tex, const Image& image,
             const Quad& q) {
-    if (!Loosens(textures, transforms, name, image, q)) return;
+    if (!Loosens(tex.entry, transforms, image, q)) return;
     const TransformCache::Pose pose{tex.texture, static_cast<int>(std::lround(q.w)), static_cast<int>(std::lround(q.h)), 0, false, false};
     if (transforms->Loosen(pose, name)) textures.LetGo(name);
 }

@@ -32,11 +32,12 @@ HttpModule LoadHttpModule(const std::vector<std::string>& paths) {
     static std::mutex lock;
     std::lock_guard hold(lock);
     HttpModule module;
+    auto failed = [&](const std::string& why) { module.failure += (module.failure.empty() ? "" : "; ") + why; };
     for (const auto& path : paths) {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
-            module.failure += (module.failure.empty() ? "" : "; ") + std::string(why ? why : path + ": cannot be loaded");
+            failed(why ? why : path + ": cannot be loaded");
             continue;
         }
         if (auto* make = reinterpret_cast<MakeHttpTransportFunction>(dlsym(handle, kHttpModuleEntry))) {
@@ -44,7 +45,7 @@ HttpModule LoadHttpModule(const std::vector<std::string>& paths) {
             module.failure.clear();
             return module;
         }
-        module.failure += (module.failure.empty() ? "" : "; ") + path + " has no " + kHttpModuleEntry;
+        failed(path + " has no " + kHttpModuleEntry);
         dlclose(handle);
     }
     if (paths.empty()) module.failure = "no place to look for it";

@@ -92,18 +92,49 @@ def page_run(browser, server):
     return run_for
 
 
-def bot_minute(server, cores):
-    """The bot's run in the page: it begins once the page's start-up work is done and plays
-    BOT_FRAMES frames (65 s) from its first step; the turns before (the splash standing while the
-    start-up finishes) are counted apart."""
+def bot_minutes(server, cores):
+    """The bot's run in the page, on a first visit (a fresh profile) and then on a return visit
+    of the same profile (the browser's compiled copy of the program kept): it begins once the
+    page's start-up work is done and plays BOT_FRAMES frames (65 s) from its first step; the turns
+    before (the splash standing while the start-up finishes) are counted apart."""
     b = Browser(cores, webgl=True)
+    visits = []
     try:
-        b.open(server.origin, ["--bot", "--bot-skill", "1", "--mode", "score_attack", "--seed", "3", "--frames", str(BOT_FRAMES)])
-        b.exit_code(240)
-        return b.js("return {turns: Module.boluboTurns, startUp: Module.boluboStartUpTurns, first: Module.boluboFirstTurn, "
-                    "firstFrame: Module.boluboFirstFrame, startedUp: Module.boluboStartedUp}")
+        for _ in range(2):
+            b.open(server.origin, ["--bot", "--bot-skill", "1", "--mode", "score_attack", "--seed", "3", "--frames", str(BOT_FRAMES)])
+            b.exit_code(240)
+            visits.append(b.js("return {turns: Module.boluboTurns, startUp: Module.boluboStartUpTurns, first: Module.boluboFirstTurn, "
+                               "firstFrame: Module.boluboFirstFrame, startedUp: Module.boluboStartedUp}"))
+        return visits
     finally:
         b.close()
+
+
+def bot_rows(minute, visit):
+    turns = minute["turns"]
+    # Between the starts of animation frames, from the bot's first step to the run's end: what
+    # the player sees, the turns' own work and whatever the browser does in between (its
+    # compositor and software WebGL on the same two cores).
+    rows = [("a minute of bot play, %s: time between frames" % visit, "longest %.1f ms (%d of %d over 50 ms, %.0f s)" % (
+        turns["longestGap"], turns["gapsOver50"], turns["turns"], (turns["lastBegan"] - turns["began"]) / 1000),
+        "none over 50 ms", turns["gapsOver50"] == 0)]
+    for began, gap, frame in turns["gaps"][:6]:
+        rows.append(("  a gap over 50 ms", "%.1f ms at %.2f s after the bot's start (frame %d)" % (
+            gap, (began - turns["began"]) / 1000, frame), "", None))
+    rows.append(("  longest frame's work", "%.1f ms (%d of %d over 50 ms, mean %.2f ms)" % (
+        turns["longest"], turns["over50"], turns["turns"], turns["total"] / max(turns["turns"], 1)), "none over 50 ms",
+        turns["over50"] == 0))
+    if turns["slowest"]:
+        worst = turns["slowest"][0]
+        rows.append(("  where the longest went (ms)", "frame %d, %d steps: " % (worst["frame"], worst["steps"]) + ", ".join(
+            "%s %.1f" % (part, worst[part]) for part in ("logic", "draw", "present", "uploads", "files", "before",
+                                                         "longestStep")), "", None))
+    start_up = minute["startUp"] or {"turns": 0, "longestGap": 0, "gapsOver50": 0}
+    rows.append(("  the page's start-up before the bot", "first frame's work %.1f ms; done %.0f ms after the first frame" % (
+        minute["first"]["ms"], minute["startedUp"] - minute["firstFrame"]), "", None))
+    rows.append(("  time between frames meanwhile (the splash standing)", "longest %.1f ms (%d of %d over 50 ms)" % (
+        start_up["longestGap"], start_up["gapsOver50"], start_up["turns"]), "", None))
+    return rows
 
 
 def main():
@@ -132,30 +163,9 @@ def main():
         for where, web in (("in Chromium", in_page), ("under node", under_node)):
             rows.append(("game logic per frame, bot round: browser build %s / desktop" % where, "%.1f us / %.1f us = %.2fx" % (
                 web * 1e6, desk * 1e6, web / desk), "<= 2x", web / desk <= 2))
-        minute = bot_minute(server, cores)
-        turns = minute["turns"]
-        # Between the starts of animation frames, from the bot's first step to the run's end: what
-        # the player sees, the turns' own work and whatever the browser does in between (its
-        # compositor and software WebGL on the same two cores).
-        rows.append(("a minute of bot play in the page: time between frames", "longest %.1f ms (%d of %d over 50 ms, %.0f s)" % (
-            turns["longestGap"], turns["gapsOver50"], turns["turns"], (turns["lastBegan"] - turns["began"]) / 1000),
-            "none over 50 ms", turns["gapsOver50"] == 0))
-        for began, gap, frame in turns["gaps"][:6]:
-            rows.append(("  a gap over 50 ms", "%.1f ms at %.1f s after the bot's start (frame %d)" % (
-                gap, (began - turns["began"]) / 1000, frame), "", None))
-        rows.append(("  longest frame's work", "%.1f ms (%d of %d over 50 ms, mean %.2f ms)" % (
-            turns["longest"], turns["over50"], turns["turns"], turns["total"] / max(turns["turns"], 1)), "none over 50 ms",
-            turns["over50"] == 0))
-        if turns["slowest"]:
-            worst = turns["slowest"][0]
-            rows.append(("  where the longest went (ms)", "frame %d, %d steps: " % (worst["frame"], worst["steps"]) + ", ".join(
-                "%s %.1f" % (part, worst[part]) for part in ("logic", "draw", "present", "uploads", "files", "before",
-                                                             "longestStep")), "", None))
-        start_up = minute["startUp"] or {"turns": 0, "longestGap": 0, "gapsOver50": 0}
-        rows.append(("the page's start-up: first frame's work, start-up work done", "%.1f ms; done %.0f ms after the first frame" % (
-            minute["first"]["ms"], minute["startedUp"] - minute["firstFrame"]), "", None))
-        rows.append(("  time between frames meanwhile (the splash standing)", "longest %.1f ms (%d of %d over 50 ms)" % (
-            start_up["longestGap"], start_up["gapsOver50"], start_up["turns"]), "", None))
+        first, back = bot_minutes(server, cores)
+        rows += bot_rows(first, "first visit")
+        rows += bot_rows(back, "return visit")
     finally:
         server.close()
     width = max(len(r[0]) for r in rows)

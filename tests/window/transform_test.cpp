@@ -144,9 +144,11 @@ TEST(TransformCache, StaysInBudgetDropsWhatGoesUnusedAndLeavesTheRendererAsItWas
     EXPECT_TRUE(SDL_RenderIsClipEnabled(r.renderer));
     EXPECT_TRUE(SDL_RectEquals(&now, &clip));
     EXPECT_EQ(SDL_GetRenderTarget(r.renderer), nullptr);
-    // The newest poses are the ones kept; ten seconds without a look and they go too.
+    // The newest poses are the ones kept; two seconds without a look and they go too.
     EXPECT_NE(cache.Get(sprite.s, {sprite.s.texture, 40, 40, 12, false, false}), nullptr);
-    for (int i = 0; i < 700; ++i) cache.EndFrame();
+    for (int i = 0; i < 100; ++i) cache.EndFrame();
+    EXPECT_GT(cache.size(), 0u) << "not before";
+    for (int i = 0; i < 60; ++i) cache.EndFrame();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0u);
 }
@@ -214,7 +216,7 @@ TEST(TransformCache, ALoosePoseOutlivesItsSourceAndStillCountsAndAges) {
     EXPECT_EQ(cache.Loose("backdrop", 200, 200), nullptr) << "the oldest pose made room";
     EXPECT_LE(cache.bytes(), pose * 3);
 
-    // Drawn on its own, it stays while drawn and goes ten seconds after.
+    // Drawn on its own, it stays while drawn and goes two seconds after.
     ASSERT_TRUE(cache.Loosen({sprite.s.texture, 199, 199, 0, false, false}, "backdrop"));
     for (int i = 0; i < 800; ++i) {
         if (i < 100) {
@@ -225,6 +227,30 @@ TEST(TransformCache, ALoosePoseOutlivesItsSourceAndStillCountsAndAges) {
     EXPECT_EQ(cache.Loose("backdrop", 199, 199), nullptr);
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0u);
+}
+
+// A new screen keeps the loose poses it draws; the last screen's go at once, with their bytes.
+TEST(TransformCache, ANewScreenKeepsOnlyTheLoosePosesItNeeds) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    TransformCache cache(r.renderer, 200 * 200 * 4 * 4);
+    Sprite sprite(r.renderer, 150, 150);
+    const char* names[3] = {"backdrop_a", "backdrop_b", "backdrop_c"};
+    for (int i = 0; i < 3; ++i) {
+        const TransformCache::Pose pose{sprite.s.texture, 200 - i, 200 - i, 0, false, false};
+        ASSERT_EQ(cache.Get(sprite.s, pose), nullptr);
+        cache.EndFrame();
+        ASSERT_NE(cache.Get(sprite.s, pose), nullptr);
+        ASSERT_TRUE(cache.Loosen(pose, names[i]));
+    }
+    const TransformCache::Pose small{sprite.s.texture, 30, 30, 0, false, false};
+    ASSERT_NE(cache.Get(sprite.s, small), nullptr);
+    cache.KeepLooseOnly({"backdrop_b", "some_button"});
+    EXPECT_EQ(cache.Loose("backdrop_a", 200, 200), nullptr);
+    EXPECT_NE(cache.Loose("backdrop_b", 199, 199), nullptr);
+    EXPECT_EQ(cache.Loose("backdrop_c", 198, 198), nullptr);
+    EXPECT_EQ(cache.size(), 2u) << "poses made from a sprite that stays are not the new screen's to judge";
+    EXPECT_EQ(cache.bytes(), static_cast<size_t>(199 * 199 + 30 * 30) * 4);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace engine::sdl {
 namespace {
 
 constexpr int kSmallPixels = 160 * 160;          // poses of sprites this small are made at once
-constexpr unsigned long long kUnusedFrames = 600;  // a pose not drawn for ten seconds goes
+constexpr unsigned long long kUnusedFrames = 120;  // a pose not drawn for two seconds goes
+constexpr unsigned long long kAgeCheckFrames = 30;
 
 // The renderer's target, viewport and clip, put back when this goes.
 class KeptRenderState {
@@ -160,7 +161,7 @@ const TransformCache::Made* TransformCache::Loose(std::string_view name, int wid
 
 void TransformCache::EndFrame() {
     std::erase_if(asked_, [this](const auto& a) { return a.second + 1 < frame_; });
-    if (bytes_ <= budget_ && frame_ % 60 != 0) {  // the age check can wait; the budget cannot
+    if (bytes_ <= budget_ && frame_ % kAgeCheckFrames != 0) {  // the age check can wait; the budget cannot
         ++frame_;
         return;
     }
@@ -197,6 +198,15 @@ void TransformCache::Forget(SDL_Texture* source) {
         return true;
     });
     std::erase_if(asked_, [source](const auto& a) { return a.first.source == source; });
+}
+
+void TransformCache::KeepLooseOnly(const std::vector<std::string>& needed) {
+    std::erase_if(loose_, [this, &needed](const auto& l) {
+        if (std::find(needed.begin(), needed.end(), std::get<0>(l.first)) != needed.end()) return false;
+        bytes_ -= static_cast<size_t>(l.second.width) * l.second.height * 4;
+        SDL_DestroyTexture(l.second.texture);
+        return true;
+    });
 }
 
 void TransformCache::Clear() {

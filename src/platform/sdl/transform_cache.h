@@ -2,7 +2,8 @@
 // Scaled and turned copies of sprites for SDL's software renderer. There every such copy costs a
 // temporary surface, a stretch and a rotation; the same few poses of a sprite come back frame
 // after frame (a walking poin sways through a dozen angles), so each pose is made once and then
-// copied pixel for pixel. Unused poses are dropped after a while, and the whole stays in budget.
+// copied pixel for pixel. Poses not drawn for two seconds are dropped (the sway comes round
+// well within that), and the whole stays in budget.
 #include <SDL.h>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -51,6 +53,8 @@ public:
     void Clear();
     // Forgets the poses made from one sprite texture, which is going (loose ones stay).
     void Forget(SDL_Texture* source);
+    // Forgets the loose poses of every sprite but the `needed` ones (the screen has changed).
+    void KeepLooseOnly(const std::vector<std::string>& needed);
     size_t bytes() const { return bytes_; }
     size_t size() const { return made_.size() + loose_.size(); }
 

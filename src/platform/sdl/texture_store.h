@@ -61,6 +61,8 @@ public:
     void PaintEverything();
     size_t uploadedCount() const;
     size_t paintedAheadCount() const { return order_.size(); }
+    // Once every picture painted ahead has been taken into a texture.
+    bool adoptedAll() const { return adoptFrom_ >= order_.size(); }
     // Bytes of the textures held now.
     size_t residentBytes() const { return resident_; }
     // Call once per drawn frame: lets go of the pictures not drawn for `kUnusedFrames`.

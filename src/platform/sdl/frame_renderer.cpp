@@ -329,13 +329,20 @@ bool Loosens(const assets::SpriteEntry* entry, const TransformCache* transforms,
     return entry->kind == assets::ArtKind::Backdrop && entry->slice <= 0;
 }
 
+// Only the rows inside `bounds` are drawn, so a loose pose may keep only those.
 bool DrawLoose(const TextureStore& textures, TransformCache* transforms, const std::string& name, const Image& image, const Quad& q,
-               const Painter& paint) {
+               const Painter& paint, const SDL_Rect& bounds) {
     if (name.empty() || !Loosens(textures.EntryOf(name), transforms, image, q)) return false;
-    const TransformCache::Made* made = transforms->Loose(name, static_cast<int>(std::lround(q.w)), static_cast<int>(std::lround(q.h)));
+    const int w = static_cast<int>(std::lround(q.w)), h = static_cast<int>(std::lround(q.h));
+    const int x = static_cast<int>(std::lround(q.cx - w * 0.5f)), y = static_cast<int>(std::lround(paint.screenHeight - q.cy - h * 0.5f));
+    const int from = std::clamp(bounds.y - y, 0, h), to = std::clamp(bounds.y + bounds.h - y, 0, h);
+    if (from >= to) return true;
+    const TransformCache::Made* made = transforms->LooseRows(name, w, h, from, to);
     if (!made) return false;
     paint.Tint(made->texture, image.color, q.alpha);
-    paint.Blit(made->texture, made->width, made->height, q, made->opaque && image.color.a * q.alpha >= 1.0f);
+    if (made->opaque && image.color.a * q.alpha >= 1.0f) SDL_SetTextureBlendMode(made->texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect dst{x, y + made->top, made->width, made->height};
+    SDL_RenderCopy(paint.renderer, made->texture, nullptr, &dst);
     return true;
 }
 
@@ -380,7 +387,7 @@ void FrameRenderer::DrawCanvasObject(GameObject& g) {
     static const std::string kNone;
     const std::string& name = !hasImage ? kNone : ImageSprite(g, *image);
     // A picture wholly outside (a backdrop waiting above the view) is not drawn, nor painted.
-    if (hasImage && image->color.a > 0 && !Outside(q, paint.screenHeight, bounds_) && !DrawLoose(textures_, transforms_.get(), name, *image, q, paint)) {
+    if (hasImage && image->color.a > 0 && !Outside(q, paint.screenHeight, bounds_) && !DrawLoose(textures_, transforms_.get(), name, *image, q, paint, bounds_)) {
         const SpriteTexture* tex = name.empty() ? nullptr : textures_.Find(name);
         SDL_Texture* t = tex ? tex->texture : textures_.white();
         paint.Tint(t, image->color, q.alpha);

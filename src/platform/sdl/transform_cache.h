@@ -31,6 +31,7 @@ public:
         int width = 0, height = 0;  // the turned sprite's bounding box
         unsigned long long lastUsed = 0;
         bool opaque = false;  // an upright pose of a sprite without holes
+        int top = 0;          // a loose pose may keep only some rows of itself, from this one
     };
 
     TransformCache(SDL_Renderer* renderer, size_t byteBudget) : renderer_(renderer), budget_(byteBudget) {}
@@ -47,6 +48,10 @@ public:
     // stretched). Loosen moves a made pose there and says whether there was one.
     bool Loosen(const Pose& pose, std::string name);
     const Made* Loose(std::string_view name, int width, int height);
+    // A loose pose that shows only rows [from, to) of itself (a backdrop waiting above the view
+    // shows its lowest rows) keeps only those once they have stayed the same for a second; it is
+    // made whole again if more of it shows. Null when the pose does not hold those rows.
+    const Made* LooseRows(std::string_view name, int width, int height, int from, int to);
     // Call once per drawn frame.
     void EndFrame();
     // Forgets every pose (the sprite textures they were made from are gone).
@@ -70,6 +75,11 @@ private:
     std::map<Pose, unsigned long long> asked_;  // large poses seen once, and when
     using LooseKey = std::tuple<std::string, int, int>;
     std::map<LooseKey, Made, std::less<>> loose_;
+    struct Shown {
+        int from = 0, to = 0;
+        unsigned long long since = 0, last = 0;
+    };
+    std::map<LooseKey, Shown, std::less<>> shown_;  // the rows each loose pose showed, since when
 };
 
 }  // namespace engine::sdl

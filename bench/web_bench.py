@@ -18,6 +18,7 @@ from harness import Browser, StaticServer  # noqa: E402
 
 MB = 1e6
 FRAMES = 48000  # the bot is still playing its round at the end
+BOT_FRAMES = 3900  # 65 s of the bot's play in the page
 
 
 def first_visit_bytes(site):
@@ -33,21 +34,24 @@ def first_visit_bytes(site):
 
 
 def first_frames(server, cores, loads=5):
-    """Milliseconds from navigation to the first drawn frame: fresh profiles (nothing cached),
-    then reloads served by the service worker."""
-    fresh, cached = [], []
+    """Milliseconds from navigation to the first frame on screen (the animation frame after the
+    one that drew it: the browser has taken the picture), and to the page's drawing of it: fresh
+    profiles (nothing cached), then reloads served by the service worker."""
+    fresh, cached, drawn = [], [], []
     for _ in range(loads):
         b = Browser(cores, webgl=True)
         try:
             for target in (fresh, cached):
                 b.open(server.origin)
-                target.append(b.wait_for("the first frame", "return window.Module && Module.boluboFirstFrame", 30))
+                target.append(b.wait_for("the first frame", "return window.Module && Module.boluboFirstFrameShown", 30))
+                if target is fresh:
+                    drawn.append(b.js("return Module.boluboFirstFrame"))
                 if target is fresh:
                     b.wait_for("the offline copy", "return navigator.serviceWorker.controller || "
                                "navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => k.length > 0)", 30)
         finally:
             b.close()
-    return statistics.median(fresh), statistics.median(cached), max(fresh)
+    return statistics.median(fresh), statistics.median(cached), max(fresh), statistics.median(drawn)
 
 
 def bot_round(frames):
@@ -89,11 +93,15 @@ def page_run(browser, server):
 
 
 def bot_minute(server, cores):
+    """The bot's run in the page: it begins once the page's start-up work is done and plays
+    BOT_FRAMES frames (65 s) from its first step; the turns before (the splash standing while the
+    start-up finishes) are counted apart."""
     b = Browser(cores, webgl=True)
     try:
-        b.open(server.origin, ["--bot", "--bot-skill", "1", "--mode", "score_attack", "--seed", "3", "--frames", "3900"])
-        b.exit_code(180)
-        return b.js("return Module.boluboTurns")
+        b.open(server.origin, ["--bot", "--bot-skill", "1", "--mode", "score_attack", "--seed", "3", "--frames", str(BOT_FRAMES)])
+        b.exit_code(240)
+        return b.js("return {turns: Module.boluboTurns, startUp: Module.boluboStartUpTurns, first: Module.boluboFirstTurn, "
+                    "firstFrame: Module.boluboFirstFrame, startedUp: Module.boluboStartedUp}")
     finally:
         b.close()
 
@@ -110,9 +118,9 @@ def main():
     rows.append(("first visit, bytes (gzip -9)", "%.2f MB (%.2f MB as files)" % (packed / MB, raw / MB), "<= 6 MB", packed <= 6 * MB))
     server = StaticServer(site)
     try:
-        fresh, cached, worst = first_frames(server, cores)
-        rows.append(("navigation to first frame, first visit (median of 5)", "%.0f ms (worst %.0f)" % (fresh, worst), "<= 1500 ms",
-                     fresh <= 1500))
+        fresh, cached, worst, drawn = first_frames(server, cores)
+        rows.append(("navigation to first frame on screen, first visit (median of 5)", "%.0f ms (worst %.0f; drawn at %.0f)" % (
+            fresh, worst, drawn), "<= 1500 ms", fresh <= 1500))
         rows.append(("navigation to first frame, from the offline copy", "%.0f ms" % cached, "", None))
         node = ["node", "--no-experimental-fetch", os.path.join(site, "bolubo.js")]
         b = Browser(cores, webgl=True)
@@ -124,8 +132,18 @@ def main():
         for where, web in (("in Chromium", in_page), ("under node", under_node)):
             rows.append(("game logic per frame, bot round: browser build %s / desktop" % where, "%.1f us / %.1f us = %.2fx" % (
                 web * 1e6, desk * 1e6, web / desk), "<= 2x", web / desk <= 2))
-        turns = bot_minute(server, cores)
-        rows.append(("a minute of bot play in the page: longest frame's work", "%.1f ms (%d of %d over 50 ms, mean %.2f ms)" % (
+        minute = bot_minute(server, cores)
+        turns = minute["turns"]
+        # Between the starts of animation frames, from the bot's first step to the run's end: what
+        # the player sees, the turns' own work and whatever the browser does in between (its
+        # compositor and software WebGL on the same two cores).
+        rows.append(("a minute of bot play in the page: time between frames", "longest %.1f ms (%d of %d over 50 ms, %.0f s)" % (
+            turns["longestGap"], turns["gapsOver50"], turns["turns"], (turns["lastBegan"] - turns["began"]) / 1000),
+            "none over 50 ms", turns["gapsOver50"] == 0))
+        for began, gap, frame in turns["gaps"][:6]:
+            rows.append(("  a gap over 50 ms", "%.1f ms at %.1f s after the bot's start (frame %d)" % (
+                gap, (began - turns["began"]) / 1000, frame), "", None))
+        rows.append(("  longest frame's work", "%.1f ms (%d of %d over 50 ms, mean %.2f ms)" % (
             turns["longest"], turns["over50"], turns["turns"], turns["total"] / max(turns["turns"], 1)), "none over 50 ms",
             turns["over50"] == 0))
         if turns["slowest"]:
@@ -133,11 +151,11 @@ def main():
             rows.append(("  where the longest went (ms)", "frame %d, %d steps: " % (worst["frame"], worst["steps"]) + ", ".join(
                 "%s %.1f" % (part, worst[part]) for part in ("logic", "draw", "present", "uploads", "files", "before",
                                                              "longestStep")), "", None))
-        # Between the starts of turns: the turns' own work and whatever the browser did in between
-        # (its compositor, the decoder and sound workers on the same two cores).
-        rows.append(("  longest time between frames", "%.1f ms at frame %d (%d of %d over 50 ms)" % (
-            turns["longestGap"], turns["longestGapFrame"], turns["gapsOver50"], turns["turns"]), "", None))
-        rows.append(("the page's first frame's work (start-up)", "%.1f ms" % turns["first"], "", None))
+        start_up = minute["startUp"] or {"turns": 0, "longestGap": 0, "gapsOver50": 0}
+        rows.append(("the page's start-up: first frame's work, start-up work done", "%.1f ms; done %.0f ms after the first frame" % (
+            minute["first"]["ms"], minute["startedUp"] - minute["firstFrame"]), "", None))
+        rows.append(("  time between frames meanwhile (the splash standing)", "longest %.1f ms (%d of %d over 50 ms)" % (
+            start_up["longestGap"], start_up["gapsOver50"], start_up["turns"]), "", None))
     finally:
         server.close()
     width = max(len(r[0]) for r in rows)

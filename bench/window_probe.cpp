@@ -65,6 +65,16 @@ long PeakKilobytes() {
     return u.ru_maxrss;
 }
 
+// Resident kilobytes now (the second field of statm, in pages).
+long ResidentKilobytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long size = 0, resident = 0;
+    const bool read = std::fscanf(f, "%ld %ld", &size, &resident) == 2;
+    std::fclose(f);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 // Starts this program again with the start time in its environment and waits for it.
 int Relaunch(int argc, char** argv) {
     std::vector<std::string> env;
@@ -215,10 +225,21 @@ int Play(const std::string& dataDir, int fromFrame, int toFrame) {
     double lastStepCpu = 0, worstFrameCpu = 0;
     long long worstFrame = 0;
     int framesOver = 0;
+    // Where the resident size was highest: the frame and its scene (looked at every few frames).
+    long peakSeenKb = 0;
+    long long peakFrame = 0;
+    std::string peakScene;
     window.scriptedInput = [&](engine::InputFrame& f) {
         if (!bot) bot.emplace(1.0f, 1u);
         const long long frame = engine::Time::frameCount();
         const engine::Scene* scene = engine::SceneManager::activeScene();
+        if (frame % 4 == 0) {
+            if (const long kb = ResidentKilobytes(); kb > peakSeenKb) {
+                peakSeenKb = kb;
+                peakFrame = frame;
+                peakScene = scene ? scene->name() : "";
+            }
+        }
         const double stepCpu = ThreadSeconds();
         if (frame > fromFrame && stepCpu - lastStepCpu > worstFrameCpu) {
             worstFrameCpu = stepCpu - lastStepCpu;
@@ -252,6 +273,8 @@ int Play(const std::string& dataDir, int fromFrame, int toFrame) {
     j["scene_from"] = sceneFrom;
     j["scene_to"] = sceneTo;
     j["peak_kb"] = PeakKilobytes();
+    j["peak_frame"] = peakFrame;
+    j["peak_scene"] = peakScene;
     j["worst_frame_cpu_ms"] = worstFrameCpu * 1e3;
     j["worst_frame"] = worstFrame;
     j["frames_over_25ms_cpu"] = framesOver;

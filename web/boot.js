@@ -114,7 +114,8 @@
     }
     await loadFiles();
     await Promise.all(all.slice(0, layout.first));
-    Promise.all(all.slice(layout.first)).catch((e) => console.error("bolubo:", e));
+    Promise.all(all.slice(layout.first)).then(() => performance.mark("bolubo: atlas pages decoded"),
+                                              (e) => console.error("bolubo:", e));
   }
 
   window.Module = {
@@ -166,8 +167,23 @@
 
   // The offline copy is made once the game has drawn its first frame: on a first visit its
   // download would otherwise compete with the start for the network and the processor.
+  // Module.boluboOfflineSettled: the copy is made, or there is none to make (the page's start-up
+  // work waits for it).
   function keepOfflineCopy() {
-    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bolubo: no offline copy:", e));
+    const settled = () => {
+      Module.boluboOfflineSettled = true;
+      performance.mark("bolubo: offline copy settled");
+    };
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return settled();
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      const worker = registration.installing || registration.waiting;
+      if (!worker) return settled();
+      const follow = () => { if (worker.state === "activated" || worker.state === "redundant") settled(); };
+      worker.addEventListener("statechange", follow);
+      follow();
+    }).catch((e) => {
+      console.warn("bolubo: no offline copy:", e);
+      settled();
+    });
   }
 })();

@@ -114,19 +114,6 @@ build_sdl2_image() {
         -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
         -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_PNG=ON
 }
-# Only the save file's digest and cipher: PBKDF2-HMAC-SHA1, AES-256-CBC.
-build_openssl() {
-    local out=$cache/build/openssl
-    rm -rf "$out"
-    cp -a "$1" "$out"
-    (cd "$out" && emconfigure ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine no-sock \
-        no-ui-console no-tests no-afalgeng no-async no-autoload-config --prefix="$prefix" --libdir=lib \
-        CC=emcc AR=emar RANLIB=emranlib > "$out.log" 2>&1 &&
-        emmake make -j "$jobs" CROSS_COMPILE= build_generated libcrypto.a >> "$out.log" 2>&1 &&
-        emmake make CROSS_COMPILE= install_dev >> "$out.log" 2>&1) ||
-        { tail -40 "$out.log" >&2; echo "deps: building openssl failed (log: $out.log)" >&2; exit 1; }
-}
-
 source_stanza
 started=$SECONDS
 step libsdl2 build_sdl2
@@ -135,6 +122,5 @@ step freetype build_freetype
 step libsdl2-ttf build_sdl2_ttf
 step libsdl2-mixer build_sdl2_mixer
 step libsdl2-image build_sdl2_image
-step openssl build_openssl
 ((SECONDS - started > 1)) && echo "deps: all libraries ready in $((SECONDS - started)) s" >&2
 echo "$prefix"

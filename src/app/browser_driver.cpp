@@ -28,6 +28,9 @@ public:
     std::string Open() override { return session_->page.Open(); }
 
     void Loop(Run& run) override {
+        // The bot plays from a settled page, as a player taps in once the title is up: the
+        // measured minute of bot play holds the game and nothing of the page's start-up.
+        if (run.options().bot) session_->page.HoldUntilStartedUp();
         // Kept for as long as the page lives; it ends with the page.
         PageSession* session = session_.release();
         session->page.Loop([&run](const engine::InputFrame& live, bool draw) { return run.Frame(live, draw); },

@@ -135,10 +135,14 @@ def pin_process_tree(pid, cores):
         pin_process_tree(int(child), cores)
 
 
+TRACE_CATEGORIES = ("toplevel,devtools.timeline,blink.user_timing,v8.execute,gpu,viz,cc,benchmark,"
+                    "disabled-by-default-gpu.service,gpu.angle")
+
+
 class Browser:
     """Headless Chromium with a fresh profile; touches go in through the DevTools protocol."""
 
-    def __init__(self, cores=None, webgl=False):
+    def __init__(self, cores=None, webgl=False, trace=None):
         self.profile = tempfile.mkdtemp(prefix="bolubo-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = find_program("chromium", "chromium-browser")
@@ -150,6 +154,10 @@ class Browser:
                      "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
                      "--window-size=%d,%d" % (PAGE_WIDTH, PAGE_HEIGHT), "--autoplay-policy=no-user-gesture-required"]:
             options.add_argument(flag)
+        if trace:  # Chromium's own trace of its threads for the first trace[1] seconds, written to trace[0]
+            for flag in ("--trace-startup=" + TRACE_CATEGORIES, "--trace-startup-file=" + trace[0],
+                         "--trace-startup-duration=%d" % trace[1], "--trace-startup-format=json"):
+                options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})

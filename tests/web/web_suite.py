@@ -291,6 +291,7 @@ class Vibration(BrowserCase):
                 self.start(*self.ROUND)
                 self.assertEqual(self.browser.exit_code(60), "0")
                 summaries[case] = self.browser.summary()
+                self.assert_bot_began_after_start_up()
                 calls = self.calls("vibrate")
                 if stub is WITH_VIBRATOR:
                     self.assertGreaterEqual(summaries[case]["longest_chain"], 3, "the round has no chain to feel")
@@ -301,6 +302,20 @@ class Vibration(BrowserCase):
                 self.browser.close()
                 self.browser = Browser()
         self.assertEqual(summaries["with a vibrator"], summaries["without one"])
+
+    def assert_bot_began_after_start_up(self):
+        """The bot plays on a settled page: after the first frame no step ran until the atlas
+        was decoded and in textures and the offline copy made, and then every frame it played."""
+        page = self.browser.js("""return {first: Module.boluboFirstTurn.steps, held: Module.boluboStartUpTurns,
+            played: Module.boluboTurns.steps, startedUp: Module.boluboStartedUp,
+            marks: Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime]))}""")
+        self.assertEqual(page["first"], 1)
+        if page["held"]:
+            self.assertEqual(page["held"]["steps"], 0, "the game stepped before the page's start-up was done")
+        self.assertEqual(page["first"] + page["played"], self.ROUND[-1] + 1)  # and the call that ends the run
+        for mark in ("bolubo: atlas pages decoded", "bolubo: offline copy settled"):
+            self.assertIn(mark, page["marks"])
+            self.assertLess(page["marks"][mark], page["startedUp"], mark)
 
 
 class Sharing(BrowserCase):

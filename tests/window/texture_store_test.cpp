@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -125,6 +126,49 @@ TEST(TextureStore, APictureNotDrawnForAWhileIsLetGoAndPaintedAgainWhenNextDrawn)
     ASSERT_NE(again->texture, nullptr);
     EXPECT_EQ(PixelsOf(r.renderer, *again), before);
     EXPECT_EQ(store.residentBytes(), both);
+}
+
+// A new screen lets go at once of what the last one drew and it does not, and keeps the rest;
+// a picture that shares its painting with a needed name stays.
+TEST(TextureStore, ANewScreenLetsGoOfTheLastScreensPicturesAtOnce) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    TextureStore store(r.renderer);
+    store.Reset(0.5, 1);
+    std::vector<SDL_Texture*> released;
+    store.OnRelease([&](SDL_Texture* t) { released.push_back(t); });
+    const SpriteTexture* kept = store.Find(engine::art::kPoinSprite[1]);
+    const SpriteTexture* old = store.Find(engine::art::kBackdrop[2]);
+    const SpriteTexture* logo = store.Find(engine::art::kTitleLogo);
+    ASSERT_TRUE(kept && old && logo);
+    SDL_Texture* oldTexture = old->texture;
+    SDL_Texture* logoTexture = logo->texture;
+    SDL_Texture* keptTexture = kept->texture;
+    const size_t keptBytes = static_cast<size_t>(kept->width * kept->height) * 4;
+    store.KeepOnly({engine::art::kPoinSprite[1], "no_such_sprite"});
+    std::sort(released.begin(), released.end());
+    std::vector<SDL_Texture*> expected{oldTexture, logoTexture};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(released, expected);
+    EXPECT_EQ(store.residentBytes(), keptBytes);
+    EXPECT_EQ(store.Find(engine::art::kPoinSprite[1])->texture, keptTexture) << "not painted again";
+    const SpriteTexture* again = store.Find(engine::art::kBackdrop[2]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->texture, nullptr) << "painted again when drawn again";
+
+    // Names that share one painting keep it through either name.
+    const auto& catalogue = engine::assets::SpriteCatalogue();
+    const engine::assets::SpriteEntry* first = nullptr;
+    const engine::assets::SpriteEntry* twin = nullptr;
+    for (size_t i = 0; i < catalogue.size() && !twin; ++i)
+        for (size_t j = i + 1; j < catalogue.size() && !twin; ++j)
+            if (engine::assets::PaintKeyOf(catalogue[i]) == engine::assets::PaintKeyOf(catalogue[j])) first = &catalogue[i], twin = &catalogue[j];
+    if (!twin) GTEST_SKIP() << "no two names share a painting";
+    SDL_Texture* shared = store.Find(first->name)->texture;
+    released.clear();
+    store.KeepOnly({twin->name});
+    EXPECT_TRUE(std::find(released.begin(), released.end(), shared) == released.end());
+    EXPECT_EQ(store.Find(first->name)->texture, shared);
 }
 
 // A switch of language repaints the pictures with words (the cache must not show the old words),

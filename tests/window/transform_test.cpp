@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/sdl/art/transform.h"
 #include "platform/sdl/texture_store.h"
@@ -144,9 +146,11 @@ TEST(TransformCache, StaysInBudgetDropsWhatGoesUnusedAndLeavesTheRendererAsItWas
     EXPECT_TRUE(SDL_RenderIsClipEnabled(r.renderer));
     EXPECT_TRUE(SDL_RectEquals(&now, &clip));
     EXPECT_EQ(SDL_GetRenderTarget(r.renderer), nullptr);
-    // The newest poses are the ones kept; ten seconds without a look and they go too.
+    // The newest poses are the ones kept; two seconds without a look and they go too.
     EXPECT_NE(cache.Get(sprite.s, {sprite.s.texture, 40, 40, 12, false, false}), nullptr);
-    for (int i = 0; i < 700; ++i) cache.EndFrame();
+    for (int i = 0; i < 100; ++i) cache.EndFrame();
+    EXPECT_GT(cache.size(), 0u) << "not before";
+    for (int i = 0; i < 60; ++i) cache.EndFrame();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0u);
 }
@@ -214,7 +218,7 @@ TEST(TransformCache, ALoosePoseOutlivesItsSourceAndStillCountsAndAges) {
     EXPECT_EQ(cache.Loose("backdrop", 200, 200), nullptr) << "the oldest pose made room";
     EXPECT_LE(cache.bytes(), pose * 3);
 
-    // Drawn on its own, it stays while drawn and goes ten seconds after.
+    // Drawn on its own, it stays while drawn and goes two seconds after.
     ASSERT_TRUE(cache.Loosen({sprite.s.texture, 199, 199, 0, false, false}, "backdrop"));
     for (int i = 0; i < 800; ++i) {
         if (i < 100) {
@@ -225,6 +229,90 @@ TEST(TransformCache, ALoosePoseOutlivesItsSourceAndStillCountsAndAges) {
     EXPECT_EQ(cache.Loose("backdrop", 199, 199), nullptr);
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0u);
+}
+
+// A new screen keeps the loose poses it draws; the last screen's go at once, with their bytes.
+TEST(TransformCache, ANewScreenKeepsOnlyTheLoosePosesItNeeds) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    TransformCache cache(r.renderer, 200 * 200 * 4 * 4);
+    Sprite sprite(r.renderer, 150, 150);
+    const char* names[3] = {"backdrop_a", "backdrop_b", "backdrop_c"};
+    for (int i = 0; i < 3; ++i) {
+        const TransformCache::Pose pose{sprite.s.texture, 200 - i, 200 - i, 0, false, false};
+        ASSERT_EQ(cache.Get(sprite.s, pose), nullptr);
+        cache.EndFrame();
+        ASSERT_NE(cache.Get(sprite.s, pose), nullptr);
+        ASSERT_TRUE(cache.Loosen(pose, names[i]));
+    }
+    const TransformCache::Pose small{sprite.s.texture, 30, 30, 0, false, false};
+    ASSERT_NE(cache.Get(sprite.s, small), nullptr);
+    cache.KeepLooseOnly({"backdrop_b", "some_button"});
+    EXPECT_EQ(cache.Loose("backdrop_a", 200, 200), nullptr);
+    EXPECT_NE(cache.Loose("backdrop_b", 199, 199), nullptr);
+    EXPECT_EQ(cache.Loose("backdrop_c", 198, 198), nullptr);
+    EXPECT_EQ(cache.size(), 2u) << "poses made from a sprite that stays are not the new screen's to judge";
+    EXPECT_EQ(cache.bytes(), static_cast<size_t>(199 * 199 + 30 * 30) * 4);
+}
+
+std::vector<uint32_t> RowsOf(SDL_Renderer* renderer, SDL_Texture* t, int w, int h) {
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    SDL_SetRenderTarget(renderer, target);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t, &mode);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, t, nullptr, nullptr);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(target);
+    return out;
+}
+
+// A loose pose of which only the lowest rows show keeps only those once they have shown for a
+// second, pixel for pixel as they were; more of it showing asks for it to be made whole again.
+TEST(TransformCache, ALoosePoseShowingOnlySomeRowsKeepsOnlyThose) {
+    OffscreenRenderer r;
+    ASSERT_NE(r.renderer, nullptr) << SDL_GetError();
+    TransformCache cache(r.renderer, 200 * 200 * 4 * 4);
+    Sprite sprite(r.renderer, 150, 150);
+    std::vector<uint32_t> rows(150 * 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 150; ++x) rows[static_cast<size_t>(y) * 150 + x] = 0xff000000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
+    SDL_UpdateTexture(sprite.s.texture, nullptr, rows.data(), 150 * 4);
+    const TransformCache::Pose stretched{sprite.s.texture, 200, 200, 0, false, false};
+    ASSERT_EQ(cache.Get(sprite.s, stretched), nullptr);
+    cache.EndFrame();
+    const TransformCache::Made* whole = cache.Get(sprite.s, stretched);
+    ASSERT_NE(whole, nullptr);
+    const std::vector<uint32_t> before = RowsOf(r.renderer, whole->texture, 200, 200);
+    ASSERT_TRUE(cache.Loosen(stretched, "backdrop"));
+
+    for (int i = 0; i < 60; ++i) {
+        const TransformCache::Made* shown = cache.LooseRows("backdrop", 200, 200, 150, 200);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->height, 200) << "not before the rows have held for a second";
+        cache.EndFrame();
+    }
+    const TransformCache::Made* kept = cache.LooseRows("backdrop", 200, 200, 150, 200);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->top, 150);
+    EXPECT_EQ(kept->height, 50);
+    EXPECT_EQ(cache.bytes(), 200u * 50 * 4);
+    const std::vector<uint32_t> after = RowsOf(r.renderer, kept->texture, 200, 50);
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin() + 150 * 200));
+    EXPECT_NE(cache.LooseRows("backdrop", 200, 200, 160, 200), nullptr) << "fewer rows are still held";
+    EXPECT_EQ(cache.LooseRows("backdrop", 200, 200, 100, 200), nullptr) << "more rows: made again";
+    EXPECT_EQ(cache.Loose("backdrop", 200, 200), nullptr) << "nor is it whole";
+
+    // Made whole again, it takes the rows' place.
+    ASSERT_EQ(cache.Get(sprite.s, stretched), nullptr);
+    cache.EndFrame();
+    ASSERT_NE(cache.Get(sprite.s, stretched), nullptr);
+    ASSERT_TRUE(cache.Loosen(stretched, "backdrop"));
+    EXPECT_NE(cache.Loose("backdrop", 200, 200), nullptr);
+    EXPECT_EQ(cache.bytes(), 200u * 200 * 4);
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ public:
     const synth::Pcm* Find(std::string_view name) const;
     // A music track to play, or null while it is not ready (or has no entry).
     std::unique_ptr<MusicSource> OpenMusic(std::string_view name) const;
+    // Once every clip of the catalogue has been rendered (music: measured).
+    bool allReady() const {
+        for (const auto& s : slots_)
+            if (!s->ready.load(std::memory_order_acquire)) return false;
+        return !slots_.empty();
+    }
 
 private:
     struct Slot {

@@ -154,6 +154,20 @@ Canvas* CanvasOf(const GameObject& g) {
     return nullptr;
 }
 
+// Whether a quad (turned about its centre) lies wholly outside `bounds`.
+bool Outside(const Quad& q, float screenHeight, const SDL_Rect& bounds) {
+    const bool upright = std::fabs(std::remainder(q.angle, 360.0f)) < 0.01f;
+    const float rx = upright ? q.w * 0.5f : std::hypot(q.w, q.h) * 0.5f, ry = upright ? q.h * 0.5f : rx;
+    const float cy = screenHeight - q.cy;
+    return q.cx + rx <= static_cast<float>(bounds.x) || q.cx - rx >= static_cast<float>(bounds.x + bounds.w) ||
+           cy + ry <= static_cast<float>(bounds.y) || cy - ry >= static_cast<float>(bounds.y + bounds.h);
+}
+
+const std::string& ImageSprite(const GameObject& g, const Image& image) {
+    const AnimPose* pose = PoseOf(g);
+    return pose && !pose->frame.empty() ? pose->frame : image.sprite;
+}
+
 SDL_Rect ToSdl(const Rect& r, float screenHeight) {
     return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(screenHeight - r.y - r.height)),
             static_cast<int>(std::ceil(r.width)), static_cast<int>(std::ceil(r.height))};
@@ -174,9 +188,37 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureStore& textures, Tex
 
 FrameRenderer::~FrameRenderer() { textures_.OnRelease(nullptr); }
 
+std::vector<std::string> FrameRenderer::SpritesOnScreen() const {
+    std::vector<std::string> names;
+    for (GameObject* g : UI::DrawList())
+        if (auto* image = g->GetComponent<Image>(); image && image->enabled()) names.push_back(ImageSprite(*g, *image));
+    for (GameObject* g : Runtime::AllObjects()) {
+        if (g->destroyPending() || !g->activeInHierarchy()) continue;
+        if (auto* s = g->GetComponent<SpriteRenderer>(); s && s->enabled() && s->visible) {
+            const AnimPose* pose = PoseOf(*g);
+            names.push_back(pose && !pose->frame.empty() ? pose->frame : s->sprite);
+        }
+    }
+    return names;
+}
+
+void FrameRenderer::FollowScreen() {
+    const Scene* scene = SceneManager::activeScene();
+    const std::string name = scene ? scene->name() : "";
+    if (scene == scene_ && name == sceneName_) return;
+    const bool first = scene_ == nullptr && sceneName_.empty();
+    scene_ = scene;
+    sceneName_ = name;
+    if (first) return;
+    const std::vector<std::string> needed = SpritesOnScreen();
+    if (transforms_) transforms_->KeepLooseOnly(needed);
+    textures_.KeepOnly(needed);
+}
+
 void FrameRenderer::Draw() {
     if (transforms_ && texturesSeen_ != textures_.generation()) transforms_->Clear();
     texturesSeen_ = textures_.generation();
+    FollowScreen();
     const float H = static_cast<float>(Screen::height());
     SDL_RenderSetClipRect(renderer_, nullptr);
     const Camera& cam = Camera::main();
@@ -197,6 +239,7 @@ void FrameRenderer::Draw() {
     const std::vector<GameObject*> ui = UI::DrawList();
     size_t overlayStart = 0;
     SDL_RenderSetClipRect(renderer_, &view);
+    bounds_ = view;
     for (; overlayStart < ui.size(); ++overlayStart) {
         Canvas* c = CanvasOf(*ui[overlayStart]);
         if (c && c->sortingOrder >= 0) break;
@@ -204,6 +247,7 @@ void FrameRenderer::Draw() {
     }
     DrawWorld();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    bounds_ = screen;
     for (size_t i = overlayStart; i < ui.size(); ++i) DrawCanvasObject(*ui[i]);
     text_.EndFrame();
     textures_.EndFrame();
@@ -246,9 +290,8 @@ void FrameRenderer::DrawWorld() {
         if (auto* s = g.GetComponent<SpriteRenderer>(); s && s->enabled() && s->visible) {
             const AnimPose* pose = PoseOf(g);
             const std::string& name = pose && !pose->frame.empty() ? pose->frame : s->sprite;
-            const SpriteTexture* tex = textures_.Find(name);
             const SpriteInfo* info = Sprites::Find(name);
-            if (!tex || !info) continue;
+            if (!info) continue;
             const Vec3 scale = g.transform().lossyScale();
             Quad q;
             q.cx = centre.x;
@@ -260,8 +303,8 @@ void FrameRenderer::DrawWorld() {
             q.angle = g.transform().rotation();
             if (pose) ApplyPose(q, *pose, centre.xy(), perUnit);
             ApplyAncestorPoses(g, q, pivotOf, perUnit);
-            if (q.alpha * s->color.a <= 0) continue;
-            paint.Sprite(*tex, q, s->color, q.alpha);
+            if (q.alpha * s->color.a <= 0 || Outside(q, paint.screenHeight, bounds_)) continue;
+            if (const SpriteTexture* tex = textures_.Find(name)) paint.Sprite(*tex, q, s->color, q.alpha);
         } else if (auto* t = g.GetComponent<WorldText>()) {
             Quad q;
             q.cx = centre.x;
@@ -286,13 +329,20 @@ bool Loosens(const assets::SpriteEntry* entry, const TransformCache* transforms,
     return entry->kind == assets::ArtKind::Backdrop && entry->slice <= 0;
 }
 
+// Only the rows inside `bounds` are drawn, so a loose pose may keep only those.
 bool DrawLoose(const TextureStore& textures, TransformCache* transforms, const std::string& name, const Image& image, const Quad& q,
-               const Painter& paint) {
+               const Painter& paint, const SDL_Rect& bounds) {
     if (name.empty() || !Loosens(textures.EntryOf(name), transforms, image, q)) return false;
-    const TransformCache::Made* made = transforms->Loose(name, static_cast<int>(std::lround(q.w)), static_cast<int>(std::lround(q.h)));
+    const int w = static_cast<int>(std::lround(q.w)), h = static_cast<int>(std::lround(q.h));
+    const int x = static_cast<int>(std::lround(q.cx - w * 0.5f)), y = static_cast<int>(std::lround(paint.screenHeight - q.cy - h * 0.5f));
+    const int from = std::clamp(bounds.y - y, 0, h), to = std::clamp(bounds.y + bounds.h - y, 0, h);
+    if (from >= to) return true;
+    const TransformCache::Made* made = transforms->LooseRows(name, w, h, from, to);
     if (!made) return false;
     paint.Tint(made->texture, image.color, q.alpha);
-    paint.Blit(made->texture, made->width, made->height, q, made->opaque && image.color.a * q.alpha >= 1.0f);
+    if (made->opaque && image.color.a * q.alpha >= 1.0f) SDL_SetTextureBlendMode(made->texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect dst{x, y + made->top, made->width, made->height};
+    SDL_RenderCopy(paint.renderer, made->texture, nullptr, &dst);
     return true;
 }
 
@@ -335,8 +385,9 @@ void FrameRenderer::DrawCanvasObject(GameObject& g) {
     if (q.alpha <= 0) return;
 
     static const std::string kNone;
-    const std::string& name = !hasImage ? kNone : pose && !pose->frame.empty() ? pose->frame : image->sprite;
-    if (hasImage && image->color.a > 0 && !DrawLoose(textures_, transforms_.get(), name, *image, q, paint)) {
+    const std::string& name = !hasImage ? kNone : ImageSprite(g, *image);
+    // A picture wholly outside (a backdrop waiting above the view) is not drawn, nor painted.
+    if (hasImage && image->color.a > 0 && !Outside(q, paint.screenHeight, bounds_) && !DrawLoose(textures_, transforms_.get(), name, *image, q, paint, bounds_)) {
         const SpriteTexture* tex = name.empty() ? nullptr : textures_.Find(name);
         SDL_Texture* t = tex ? tex->texture : textures_.white();
         paint.Tint(t, image->color, q.alpha);

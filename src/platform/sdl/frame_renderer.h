@@ -7,9 +7,12 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
+class Scene;
 }
 
 namespace engine::sdl {
@@ -31,12 +34,19 @@ public:
 private:
     void DrawWorld();
     void DrawCanvasObject(GameObject& object);
+    // On a new screen, what the last one drew and this one does not is let go before this one's
+    // pictures are painted, so that the two screens are never held at once.
+    void FollowScreen();
+    std::vector<std::string> SpritesOnScreen() const;
 
     SDL_Renderer* renderer_;
     TextureStore& textures_;
     TextRenderer& text_;
     std::unique_ptr<TransformCache> transforms_;  // only where the renderer is software
     unsigned texturesSeen_ = 0;
+    const Scene* scene_ = nullptr;
+    std::string sceneName_;
+    SDL_Rect bounds_{};  // where this part of the frame draws: a picture wholly outside is skipped
 };
 
 }  // namespace engine::sdl

@@ -209,6 +209,14 @@ void TextureStore::LetGo(std::string_view name) {
     if (it != byName_.end() && slots_[it->second.slot]->state.load(std::memory_order_acquire) == kTaken) Release(it->second.slot);
 }
 
+void TextureStore::KeepOnly(const std::vector<std::string>& needed) {
+    std::vector<bool> kept(slots_.size(), false);
+    for (const std::string& name : needed)
+        if (auto it = byName_.find(name); it != byName_.end()) kept[it->second.slot] = true;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (!kept[i] && slots_[i]->state.load(std::memory_order_acquire) == kTaken) Release(i);
+}
+
 void TextureStore::AdoptPainted(int limit) {
     for (; adoptFrom_ < order_.size() && limit > 0; ++adoptFrom_) {
         Slot& slot = *slots_[order_[adoptFrom_]];

@@ -2,8 +2,8 @@
 // The painted sprites as textures, looked up by sprite name. Nothing is painted before the first
 // frame: a sprite is painted when it is first drawn, and background threads paint what the
 // first screens show meanwhile, at idle priority. Only what is drawn stays: a picture not drawn
-// for a while (a backdrop of another stage, an effect long over) is let go and painted again
-// when it is next drawn. Painted again at a higher density when the window grows, so the art
+// for a while (a backdrop of another stage, an effect long over), or not drawn by a new screen,
+// is let go and painted again when it is next drawn. Painted again at a higher density when the window grows, so the art
 // stays crisp at any size. Pictures with lettering are painted again when the player switches
 // language.
 #include <SDL.h>
@@ -52,12 +52,17 @@ public:
     // Lets go of a sprite's picture now (what is drawn of it stands on its own); it is painted
     // again if it is drawn again.
     void LetGo(std::string_view name);
+    // Lets go now of every picture that none of `needed` names (the screen has changed: the last
+    // one's pictures go before the new one's are painted, not ten seconds later).
+    void KeepOnly(const std::vector<std::string>& needed);
     // Uploads up to `limit` pictures the background threads have finished (main thread).
     void AdoptPainted(int limit);
     // Paints and uploads everything still missing (for tests and benchmarks).
     void PaintEverything();
     size_t uploadedCount() const;
     size_t paintedAheadCount() const { return order_.size(); }
+    // Once every picture painted ahead has been taken into a texture.
+    bool adoptedAll() const { return adoptFrom_ >= order_.size(); }
     // Bytes of the textures held now.
     size_t residentBytes() const { return resident_; }
     // Call once per drawn frame: lets go of the pictures not drawn for `kUnusedFrames`.

@@ -11,7 +11,9 @@ namespace engine::sdl {
 namespace {
 
 constexpr int kSmallPixels = 160 * 160;          // poses of sprites this small are made at once
-constexpr unsigned long long kUnusedFrames = 600;  // a pose not drawn for ten seconds goes
+constexpr unsigned long long kUnusedFrames = 120;  // a pose not drawn for two seconds goes
+constexpr unsigned long long kAgeCheckFrames = 30;
+constexpr unsigned long long kSteadyRowsFrames = 60;  // rows shown this long are all a loose pose keeps
 
 // The renderer's target, viewport and clip, put back when this goes.
 class KeptRenderState {
@@ -152,15 +154,48 @@ bool TransformCache::Loosen(const Pose& pose, std::string name) {
 }
 
 const TransformCache::Made* TransformCache::Loose(std::string_view name, int width, int height) {
+    return LooseRows(name, width, height, 0, height);
+}
+
+const TransformCache::Made* TransformCache::LooseRows(std::string_view name, int width, int height, int from, int to) {
     auto it = loose_.find(std::tuple<std::string_view, int, int>{name, width, height});
     if (it == loose_.end()) return nullptr;
-    it->second.lastUsed = frame_;
-    return &it->second;
+    Made& made = it->second;
+    if (from < made.top || to > made.top + made.height || from >= to) return nullptr;
+    made.lastUsed = frame_;
+    auto [seen, added] = shown_.try_emplace(it->first);
+    Shown& shown = seen->second;
+    if (added || shown.from != from || shown.to != to || shown.last + 1 < frame_) shown = {from, to, frame_, frame_};
+    shown.last = frame_;
+    if (frame_ - shown.since < kSteadyRowsFrames || (from == made.top && to == made.top + made.height)) return &made;
+    SDL_Texture* rows = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, made.width, to - from);
+    if (!rows) return &made;
+    bool ok = false;
+    {
+        const KeptRenderState kept(renderer_);
+        if (SDL_SetRenderTarget(renderer_, rows) == 0) {
+            const KeptTextureState plain(made.texture);
+            const SDL_Rect src{0, from - made.top, made.width, to - from};
+            ok = SDL_RenderCopy(renderer_, made.texture, &src, nullptr) == 0;
+        }
+    }
+    if (!ok) {
+        SDL_DestroyTexture(rows);
+        return &made;
+    }
+    SDL_SetTextureBlendMode(rows, SDL_BLENDMODE_BLEND);
+    bytes_ -= static_cast<size_t>(made.width) * static_cast<size_t>(made.height - (to - from)) * 4;
+    SDL_DestroyTexture(made.texture);
+    made.texture = rows;
+    made.height = to - from;
+    made.top = from;
+    return &made;
 }
 
 void TransformCache::EndFrame() {
     std::erase_if(asked_, [this](const auto& a) { return a.second + 1 < frame_; });
-    if (bytes_ <= budget_ && frame_ % 60 != 0) {  // the age check can wait; the budget cannot
+    std::erase_if(shown_, [this](const auto& a) { return a.second.last + 1 < frame_; });
+    if (bytes_ <= budget_ && frame_ % kAgeCheckFrames != 0) {  // the age check can wait; the budget cannot
         ++frame_;
         return;
     }
@@ -199,11 +234,21 @@ void TransformCache::Forget(SDL_Texture* source) {
     std::erase_if(asked_, [source](const auto& a) { return a.first.source == source; });
 }
 
+void TransformCache::KeepLooseOnly(const std::vector<std::string>& needed) {
+    std::erase_if(loose_, [this, &needed](const auto& l) {
+        if (std::find(needed.begin(), needed.end(), std::get<0>(l.first)) != needed.end()) return false;
+        bytes_ -= static_cast<size_t>(l.second.width) * l.second.height * 4;
+        SDL_DestroyTexture(l.second.texture);
+        return true;
+    });
+}
+
 void TransformCache::Clear() {
     for (auto& [pose, made] : made_) SDL_DestroyTexture(made.texture);
     for (auto& [key, made] : loose_) SDL_DestroyTexture(made.texture);
     made_.clear();
     loose_.clear();
+    shown_.clear();
     asked_.clear();
     bytes_ = 0;
 }

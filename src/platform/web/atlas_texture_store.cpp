@@ -289,6 +289,7 @@ const assets::SpriteEntry* TextureStore::EntryOf(std::string_view name) const {
 
 // A sprite here is a piece of a shared atlas page: there is no picture of its own to let go.
 void TextureStore::LetGo(std::string_view) {}
+void TextureStore::KeepOnly(const std::vector<std::string>&) {}
 
 // Takes up to `limit` sprites of decoded pages into textures, a band of kBandBytes of rows per
 // turn and no more once kAdoptBudgetMs have gone by, so that the turn stays short; lets a page's

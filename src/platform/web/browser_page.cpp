@@ -34,34 +34,56 @@
 // The page's size in CSS pixels.
 EM_JS(int, bolubo_js_page_width, (), { return Math.max(1, Math.round(window.innerWidth || 360)); });
 EM_JS(int, bolubo_js_page_height, (), { return Math.max(1, Math.round(window.innerHeight || 640)); });
-// Marks the page once the first frame is on the canvas (tests and the start-up benchmark read it).
+// Marks the page once the first frame is on the canvas (tests and the start-up benchmark read it),
+// and once the browser has shown it: the next animation frame begins after the browser has taken
+// the canvas's picture (with software WebGL that holds its drawing work).
 EM_JS(void, bolubo_js_first_frame, (), {
     Module.boluboFirstFrame = performance.now();
+    requestAnimationFrame(() => { Module.boluboFirstFrameShown = performance.now(); });
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
 // library.js: what SDL's browser code needs of emscripten's helpers.
 extern "C" void bolubo_js_require_helpers();
 
+// Whether the page's own start-up work is over: the service worker's copy of the build made (or
+// given up), set by boot.js.
+EM_JS(int, bolubo_js_offline_copy_settled, (), { return Module.boluboOfflineSettled ? 1 : 0; });
+// The start-up work is done (Module.boluboStartedUp, ms): the turns so far are kept apart as
+// Module.boluboStartUpTurns, and Module.boluboTurns counts afresh from the next turn on.
+EM_JS(void, bolubo_js_started_up, (), {
+    Module.boluboStartedUp = performance.now();
+    Module.boluboStartUpTurns = Module.boluboTurns || null;
+    Module.boluboTurns = null;
+});
+
 // Turn times for the benchmark and anyone profiling a phone (Module.boluboTurns): counts, the
 // slowest turns with where their time went (ms: before the steps, the steps' logic and drawing,
-// presenting, texture uploads, the files' write-back; the longest step), and the gaps between the starts of turns
-// (what the player sees: work outside the turns, the page's own or the browser's, shows there).
-// The first turn (start-up) is kept apart: start-up has its own measure.
+// presenting, texture uploads, the files' write-back; the longest step), and the gaps between the
+// starts of turns, each an animation frame (what the player sees: work outside the turns, the
+// page's own or the browser's, shows there). The first turn of all (the first frame) is kept apart
+// as Module.boluboFirstTurn: start-up has its own measure.
 EM_JS(void, bolubo_js_turn_took, (double began, double ms, int steps, int frame, const double* parts), {
     const names = ["before", "logic", "draw", "present", "uploads", "files", "longestStep"];
-    const split = {frame: frame, ms: ms, steps: steps};
+    const split = {frame: frame, ms: ms, steps: steps, began: began};
     names.forEach((name, i) => { split[name] = HEAPF64[(parts >> 3) + i]; });
-    if (!Module.boluboTurns) {
-        Module.boluboTurns = {first: ms, firstSplit: split, turns: 0, steps: 0, over50: 0, longest: 0, total: 0, slowest: [],
-                              lastBegan: began, longestGap: 0, gapsOver50: 0, longestGapFrame: 0};
+    if (!Module.boluboFirstTurn) {
+        Module.boluboFirstTurn = split;
+        Module.boluboLastTurnBegan = began;
         return;
     }
-    const t = Module.boluboTurns;
-    const gap = began - t.lastBegan;
-    t.lastBegan = began;
-    if (gap > 50) t.gapsOver50++;
-    if (gap > t.longestGap) { t.longestGap = gap; t.longestGapFrame = frame; }
+    const t = Module.boluboTurns = Module.boluboTurns || {turns: 0, steps: 0, over50: 0, longest: 0, total: 0, slowest: [],
+                                                          began: began, longestGap: 0, gapsOver50: 0, longestGapAt: 0,
+                                                          longestGapFrame: 0, gaps: []};
+    if (t.turns > 0) {
+        const gap = began - Module.boluboLastTurnBegan;
+        if (gap > 50) {
+            t.gapsOver50++;
+            if (t.gaps.length < 50) t.gaps.push([Module.boluboLastTurnBegan, gap, frame]);
+        }
+        if (gap > t.longestGap) { t.longestGap = gap; t.longestGapAt = began; t.longestGapFrame = frame; }
+    }
+    Module.boluboLastTurnBegan = t.lastBegan = began;
     t.turns++;
     t.steps += steps;
     t.total += ms;
@@ -81,8 +103,46 @@ constexpr int kUploadsPerTurn = 8;   // decoded atlas sprites taken into texture
 // other steps, the uploads and the files' write-back to the turns after it, so that long steps
 // do not pile up in one frame.
 constexpr double kTurnBudgetMs = 25;
+// Start-up work still going after this long is not waited for any more.
+constexpr double kStartUpWaitMs = 20000;
 
 BrowserPage* g_page = nullptr;
+
+// SDL links a shader program the first time a kind of drawing is used (a fill, each texture
+// format, into a texture or onto the canvas), and the browser's WebGL then waits for the link
+// to finish: tens of milliseconds in the frame that first draws that way. Every kind the frames
+// use is drawn once now, off screen, before the first frame.
+void WarmUpDrawing(SDL_Renderer* renderer) {
+    const Uint32 white[16] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                              0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                              0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    SDL_Texture* pictures[] = {SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 4, 4),
+                               SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4), target};
+    for (SDL_Texture* t : pictures) {
+        if (!t) continue;
+        if (t != target) SDL_UpdateTexture(t, nullptr, white, 16);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Rect pixel{0, 0, 1, 1};
+    const SDL_FRect turned{0, 0, 1, 1};
+    for (SDL_Texture* into : {target, static_cast<SDL_Texture*>(nullptr)}) {
+        if (into && !target) continue;
+        SDL_SetRenderTarget(renderer, into);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer, &pixel);
+        for (SDL_Texture* t : pictures) {
+            if (!t || t == into) continue;
+            SDL_RenderCopy(renderer, t, nullptr, &pixel);
+            SDL_RenderCopyExF(renderer, t, nullptr, &turned, 30, nullptr, SDL_FLIP_NONE);
+        }
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderFlush(renderer);
+    for (SDL_Texture* t : pictures)
+        if (t) SDL_DestroyTexture(t);
+}
 
 }  // namespace
 
@@ -105,6 +165,9 @@ struct BrowserPage::State {
     bool sdlStarted = false;
     bool visible = true;
     bool firstFrame = true;
+    bool startedUp = false;
+    bool holdUntilStartedUp = false;
+    double opened = 0;  // ms
     double last = 0;  // ms
     double drawing = 0;  // ms spent in the render hook during this turn
     double backlog = 0;  // seconds
@@ -131,6 +194,19 @@ struct BrowserPage::State {
             input.Handle(e, points(), pixels);
             events.pop_front();
         }
+    }
+
+    // The atlas in textures, every sound back from the worker, the offline copy settled.
+    bool StartUpWorkDone() const {
+        return textures->adoptedAll() && clips->allReady() && bolubo_js_offline_copy_settled() != 0;
+    }
+    void FollowStartUp(double now) {
+        if (startedUp || firstFrame) return;
+        const bool late = now - opened > kStartUpWaitMs;
+        if (!StartUpWorkDone() && !late) return;
+        if (late) LogWarning("the page's start-up work is not done after " + std::to_string(kStartUpWaitMs / 1000) + " s; going on");
+        startedUp = true;
+        bolubo_js_started_up();
     }
 
     SDL_Point points() const {
@@ -211,6 +287,7 @@ std::string BrowserPage::Open() {
     if (SDL_GetRendererInfo(s.renderer, &info) == 0) LogInfo(std::string("renderer: ") + info.name);
     s.Resize();
 
+    WarmUpDrawing(s.renderer);
     s.textures = std::make_unique<sdl::TextureStore>(s.renderer);
     s.textures->Reset(sdl::TextureStore::DensityFor(Screen::width(), Screen::height()), 0);
     // The first screens' pictures (their pages were decoded before the program started) become
@@ -240,9 +317,11 @@ std::string BrowserPage::Open() {
         if (g_page) g_page->s_->VisibilityChanged(!e->hidden);
         return false;
     });
-    s.last = emscripten_get_now();
+    s.last = s.opened = emscripten_get_now();
     return {};
 }
+
+void BrowserPage::HoldUntilStartedUp() { s_->holdUntilStartedUp = true; }
 
 bool BrowserPage::Turn(const StepFunction& step) {
     State& s = *s_;
@@ -258,9 +337,11 @@ bool BrowserPage::Turn(const StepFunction& step) {
     const double elapsed = std::max(0.0, (now - s.last) / 1000.0);
     s.last = now;
     s.audio->Pump(elapsed);
+    s.FollowStartUp(now);
     s.backlog = std::min(s.backlog + elapsed, kMaxStepsPerTurn * static_cast<double>(Time::kStep));
     int steps = static_cast<int>(s.backlog / Time::kStep);
     if (s.firstFrame) steps = std::max(steps, 1);
+    else if (s.holdUntilStartedUp && !s.startedUp) steps = 0, s.backlog = 0;  // the first frame stands meanwhile
     s.backlog = std::max(0.0, s.backlog - steps * static_cast<double>(Time::kStep));
 
     const double stepping = emscripten_get_now();

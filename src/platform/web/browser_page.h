@@ -34,6 +34,11 @@ public:
     // own exceptions an unwind runs every destructor on the way out): what the callbacks use must
     // outlive the caller.
     void Loop(StepFunction step, std::function<int()> ended);
+    // After the first frame, the game waits until the page's start-up work is done (atlas pages
+    // decoded and in textures, the sounds made, the offline copy settled; at most 20 s), so that
+    // a run that plays itself begins on a settled page. Module.boluboStartedUp marks the moment
+    // either way.
+    void HoldUntilStartedUp();
     // Writes the files back and gives the services' slots up.
     void Close();
 

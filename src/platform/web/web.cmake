@@ -24,7 +24,7 @@ set(bolubo_web_service_sources
   ${bolubo_web}/fetch_leaderboard.cpp
   ${bolubo_web}/share_picture_web.cpp)
 set_property(TARGET bolubo_services PROPERTY SOURCES ${bolubo_web_service_sources})
-target_link_libraries(bolubo_services PRIVATE OpenSSL::Crypto nlohmann_json::nlohmann_json bolubo_web_sdl2_ttf bolubo_web_sdl2_image)
+target_link_libraries(bolubo_services PRIVATE nlohmann_json::nlohmann_json bolubo_web_sdl2_ttf bolubo_web_sdl2_image)
 target_link_options(bolubo_services PUBLIC -sFETCH=1)
 
 # The backend: the window backend's drawing, text, input and mixer, with the browser's own art

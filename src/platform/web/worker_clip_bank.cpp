@@ -68,11 +68,9 @@ void ClipBank::Start(unsigned /*threads: the worker is one of its own*/) {
             const size_t bytes = static_cast<size_t>(std::max(size, 0));
             if (s->clip.music) {
                 auto levels = web::UnpackLevels(data, bytes);
-                if (!levels) {
-                    LogWarning("the sound worker sent no measure of " + s->clip.name);
-                    return;
-                }
-                s->levels = std::make_shared<const synth::TrackLevels>(std::move(*levels));
+                // Without a measure the track stays silent; its answer is in all the same.
+                if (levels) s->levels = std::make_shared<const synth::TrackLevels>(std::move(*levels));
+                else LogWarning("the sound worker sent no measure of " + s->clip.name);
             } else {
                 s->pcm.samples.resize(bytes / sizeof(int16_t));
                 if (bytes) std::memcpy(s->pcm.samples.data(), data, s->pcm.samples.size() * sizeof(int16_t));

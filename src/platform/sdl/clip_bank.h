@@ -3,6 +3,7 @@
 // first, then the music tracks in the order the game needs them. Music is not kept as samples:
 // a track is measured once (its level and the notes that wrap round its loop) and then played
 // as a stream from its score.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -37,9 +38,8 @@ public:
     std::unique_ptr<MusicSource> OpenMusic(std::string_view name) const;
     // Once every clip of the catalogue has been rendered (music: measured).
     bool allReady() const {
-        for (const auto& s : slots_)
-            if (!s->ready.load(std::memory_order_acquire)) return false;
-        return !slots_.empty();
+        return !slots_.empty() &&
+               std::all_of(slots_.begin(), slots_.end(), [](const auto& s) { return s->ready.load(std::memory_order_acquire); });
     }
 
 private:

@@ -163,10 +163,12 @@ bool Outside(const Quad& q, float screenHeight, const SDL_Rect& bounds) {
            cy + ry <= static_cast<float>(bounds.y) || cy - ry >= static_cast<float>(bounds.y + bounds.h);
 }
 
-const std::string& ImageSprite(const GameObject& g, const Image& image) {
-    const AnimPose* pose = PoseOf(g);
-    return pose && !pose->frame.empty() ? pose->frame : image.sprite;
+// The sprite drawn: the animation's frame when it shows one, else the component's own.
+const std::string& DrawnSprite(const AnimPose* pose, const std::string& own) {
+    return pose && !pose->frame.empty() ? pose->frame : own;
 }
+
+const std::string kNoName;
 
 SDL_Rect ToSdl(const Rect& r, float screenHeight) {
     return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(screenHeight - r.y - r.height)),
@@ -191,20 +193,17 @@ FrameRenderer::~FrameRenderer() { textures_.OnRelease(nullptr); }
 std::vector<std::string> FrameRenderer::SpritesOnScreen() const {
     std::vector<std::string> names;
     for (GameObject* g : UI::DrawList())
-        if (auto* image = g->GetComponent<Image>(); image && image->enabled()) names.push_back(ImageSprite(*g, *image));
+        if (auto* image = g->GetComponent<Image>(); image && image->enabled()) names.push_back(DrawnSprite(PoseOf(*g), image->sprite));
     for (GameObject* g : Runtime::AllObjects()) {
         if (g->destroyPending() || !g->activeInHierarchy()) continue;
-        if (auto* s = g->GetComponent<SpriteRenderer>(); s && s->enabled() && s->visible) {
-            const AnimPose* pose = PoseOf(*g);
-            names.push_back(pose && !pose->frame.empty() ? pose->frame : s->sprite);
-        }
+        if (auto* s = g->GetComponent<SpriteRenderer>(); s && s->enabled() && s->visible) names.push_back(DrawnSprite(PoseOf(*g), s->sprite));
     }
     return names;
 }
 
 void FrameRenderer::FollowScreen() {
     const Scene* scene = SceneManager::activeScene();
-    const std::string name = scene ? scene->name() : "";
+    const std::string& name = scene ? scene->name() : kNoName;
     if (scene == scene_ && name == sceneName_) return;
     const bool first = scene_ == nullptr && sceneName_.empty();
     scene_ = scene;
@@ -289,7 +288,7 @@ void FrameRenderer::DrawWorld() {
 
         if (auto* s = g.GetComponent<SpriteRenderer>(); s && s->enabled() && s->visible) {
             const AnimPose* pose = PoseOf(g);
-            const std::string& name = pose && !pose->frame.empty() ? pose->frame : s->sprite;
+            const std::string& name = DrawnSprite(pose, s->sprite);
             const SpriteInfo* info = Sprites::Find(name);
             if (!info) continue;
             const Vec3 scale = g.transform().lossyScale();
@@ -384,8 +383,7 @@ void FrameRenderer::DrawCanvasObject(GameObject& g) {
     ApplyAncestorPoses(g, q, pivotOf, k);
     if (q.alpha <= 0) return;
 
-    static const std::string kNone;
-    const std::string& name = !hasImage ? kNone : ImageSprite(g, *image);
+    const std::string& name = !hasImage ? kNoName : DrawnSprite(pose, image->sprite);
     // A picture wholly outside (a backdrop waiting above the view) is not drawn, nor painted.
     if (hasImage && image->color.a > 0 && !Outside(q, paint.screenHeight, bounds_) && !DrawLoose(textures_, transforms_.get(), name, *image, q, paint, bounds_)) {
         const SpriteTexture* tex = name.empty() ? nullptr : textures_.Find(name);

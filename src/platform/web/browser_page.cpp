@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 
@@ -113,21 +114,19 @@ BrowserPage* g_page = nullptr;
 // to finish: tens of milliseconds in the frame that first draws that way. Every kind the frames
 // use is drawn once now, off screen, before the first frame.
 void WarmUpDrawing(SDL_Renderer* renderer) {
-    const Uint32 white[16] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
-                              0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
-                              0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+    std::array<Uint32, 16> white;
+    white.fill(0xffffffffu);
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
     SDL_Texture* pictures[] = {SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 4, 4),
                                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4), target};
     for (SDL_Texture* t : pictures) {
         if (!t) continue;
-        if (t != target) SDL_UpdateTexture(t, nullptr, white, 16);
+        if (t != target) SDL_UpdateTexture(t, nullptr, white.data(), 16);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
     const SDL_Rect pixel{0, 0, 1, 1};
     const SDL_FRect turned{0, 0, 1, 1};
     for (SDL_Texture* into : {target, static_cast<SDL_Texture*>(nullptr)}) {
-        if (into && !target) continue;
         SDL_SetRenderTarget(renderer, into);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
         SDL_RenderFillRect(renderer, &pixel);
